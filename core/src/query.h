@@ -1,0 +1,29 @@
+// Query encoding: every endpoint's parameters become name/value text pairs, written in the
+// endpoint's own order, checked by the request sink and form-urlencoded into the URL.
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "values.h"
+
+namespace quarn {
+
+// The encoded query value of one request: (name, value text) pairs in writing order.
+// Names are static texts of the endpoint declarations.
+struct Query {
+  std::vector<std::pair<const char*, std::string>> pairs;
+  void add(const char* name, std::string value) { pairs.emplace_back(name, std::move(value)); }
+};
+
+// Display forms the query encoder writes.
+std::string format_f64(double v);        // shortest round-trip, plain positional, never an exponent
+std::string format_u64(uint64_t v);
+std::string format_i64(int64_t v);
+inline const char* format_bool(bool v) { return v ? "true" : "false"; }
+
+// application/x-www-form-urlencoded serialisation of one name or value (WHATWG URL standard).
+void form_urlencode_append(std::string& out, std::string_view text);
+
+}  // namespace quarn

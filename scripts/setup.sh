@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs everything quarn needs on a fresh Debian machine, then builds and installs the package.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=""
+if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl >/dev/null
+
+python3 -m pip install -q --upgrade "scikit-build-core>=0.9" cmake ninja pytest mypy
+python3 -m pip install -q --no-build-isolation .

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs the whole test suite: the C++ unit tests under CTest, then the Python tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build/tests -G Ninja -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/tests -j "$jobs"
+ctest --test-dir build/tests --output-on-failure -j "$jobs"
+
+if [ -d tests/python ] && ls tests/python/test_*.py >/dev/null 2>&1; then
+  (cd tests/python && python3 -m pytest -q -p no:cacheprovider)
+fi
