@@ -75,4 +75,10 @@ class HttpExecutor {
   virtual ExchangeOutcome execute(TransportRequest request) const = 0;
 };
 
+// The default executor over libcurl: pooled HTTP/1.1 connections, redirects off, TLS
+// verified through OpenSSL's default verify paths. nullptr when the HTTP client cannot be
+// constructed.
+std::shared_ptr<HttpExecutor> make_default_executor(std::chrono::nanoseconds timeout,
+                                                    std::chrono::nanoseconds connect_timeout);
+
 }  // namespace quarn
