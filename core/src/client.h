@@ -64,6 +64,12 @@ Status validate_relative_path(std::string_view path);
 // Per-request extra headers (name, value); no endpoint of the system passes any.
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// Merges per-request headers into `map` in order: each name must be an HTTP token and not
+// one of the `reserved` lower-case names, each value a valid field value; a pair replaces
+// every earlier value of its name. The first refused pair ends the merge with its
+// configuration error.
+Status merge_request_headers(HeaderMap& map, const HeaderList& headers, const std::vector<std::string>& reserved);
+
 // One endpoint request. The decoder turns a success body into R (or nothing when the body
 // cannot be decoded).
 template <class R>

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "result.h"
 #include "values.h"
 
 namespace quarn {
@@ -25,5 +26,14 @@ inline const char* format_bool(bool v) { return v ? "true" : "false"; }
 
 // application/x-www-form-urlencoded serialisation of one name or value (WHATWG URL standard).
 void form_urlencode_append(std::string& out, std::string_view text);
+
+inline constexpr const char* kInvalidQueryNameMessage = "query parameter name must not be empty or contain controls";
+inline constexpr const char* kQueryAuthCollisionMessage = "endpoint query collides with transport authentication";
+
+// The request sink: appends the pairs, form-urlencoded and "&"-separated, to `url_query`
+// (a query text without "?") in the order written. A name that is empty or holds a control
+// character, or that equals `auth_query_name` ignoring ASCII case, is refused; the first
+// refusal is returned and the pairs after it are neither checked nor appended.
+Status append_endpoint_query(std::string& url_query, const Query& query, const std::string* auth_query_name);
 
 }  // namespace quarn

@@ -26,6 +26,8 @@ class HeaderMap {
   const std::string* get(std::string_view lower_name) const;                      // first value of the name
   const std::vector<HeaderField>& fields() const { return fields_; }
   bool contains(std::string_view lower_name) const { return get(lower_name) != nullptr; }
+  // Appends a blank and `more` to the value of the last field (a folded continuation line).
+  void extend_last(std::string_view more);
 
  private:
   std::vector<HeaderField> fields_;

@@ -1,9 +1,11 @@
 // Load-time registration of the domains: which model classes and which namespace class
 // each submodule of quarn._native holds. The module start-up builds the submodule tree,
 // the classes and the client's namespace attributes from these lists; the stub generator
-// reads the same data.
+// reads the same data. Nothing here depends on Python.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "endpoint.h"
 #include "record.h"
@@ -30,10 +32,38 @@ struct NamespaceReg {
   const NamespaceReg* next;
 };
 
+// Lock-free push-front; called only by the load-time initialisers below.
 void register_model(ModelReg* node);
 void register_namespace(NamespaceReg* node);
+// Heads of the lists (most recent registration first; the order carries no meaning).
 const ModelReg* model_list();
 const NamespaceReg* namespace_list();
+
+// ---- the submodule tree ------------------------------------------------------------------
+// One submodule of quarn._native as the registrations describe it. Modules that only appear
+// as the parent of registered modules exist too (with no classes of their own).
+struct ModuleNode {
+  std::string dotted;      // "quarn._native.statements.growth"
+  std::string short_name;  // "growth"
+  std::vector<const ModelReg*> models;  // code-point order of the class names
+  const NamespaceReg* ns = nullptr;     // the module's namespace class, if any
+  std::vector<ModuleNode> children;     // code-point order of the short names
+};
+
+// The submodules hanging directly on quarn._native, in code-point order of their short
+// names, each with its classes and children sorted as above.
+std::vector<ModuleNode> module_tree();
+
+// Namespaces that QuarnClient hands out (client_attr set), in code-point order of the attribute.
+std::vector<const NamespaceReg*> client_namespaces();
+// Sub-namespaces whose property lives on the namespace class `parent_class`, in
+// code-point order of the property name.
+std::vector<const NamespaceReg*> sub_namespaces(const char* parent_class);
+// The dotted path of a namespace as reached from a client: "quote", "statements.income".
+std::string client_path(const NamespaceReg& ns);
+// The docstring of the property that hands a namespace out:
+// "The `statements.income` endpoints, reached as `client.statements.income`."
+std::string property_doc(const NamespaceReg& ns);
 
 #define QUARN_PY_CAT2_(a, b) a##b
 #define QUARN_PY_CAT_(a, b) QUARN_PY_CAT2_(a, b)
@@ -44,12 +74,26 @@ const NamespaceReg* namespace_list();
   [[maybe_unused]] static const bool QUARN_PY_CAT_(quarn_model_reg_done_, __LINE__) =                 \
       (::quarn::py::register_model(&QUARN_PY_CAT_(quarn_model_reg_, __LINE__)), true);
 
+// The general form: any namespace, with an explicit endpoint table and count (a namespace
+// without endpoints of its own passes nullptr, 0).
+#define QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, client_attr, parent_class, parent_attr,  \
+                                    endpoints, count)                                                \
+  static ::quarn::py::NamespaceReg QUARN_PY_CAT_(quarn_ns_reg_, __LINE__){                           \
+      module, class_name, doc, client_attr, parent_class, parent_attr, endpoints,                    \
+      static_cast<uint32_t>(count), nullptr};                                                        \
+  [[maybe_unused]] static const bool QUARN_PY_CAT_(quarn_ns_reg_done_, __LINE__) =                   \
+      (::quarn::py::register_namespace(&QUARN_PY_CAT_(quarn_ns_reg_, __LINE__)), true);
+
 // QUARN_REGISTER_NAMESPACE("quarn._native.quote", "QuoteNamespace", "doc", "quote", kQuoteEndpoints)
 #define QUARN_REGISTER_NAMESPACE(module, class_name, doc, client_attr, endpoints)                  \
-  static ::quarn::py::NamespaceReg QUARN_PY_CAT_(quarn_ns_reg_, __LINE__){                          \
-      module, class_name, doc, client_attr, nullptr, nullptr, endpoints,                            \
-      static_cast<uint32_t>(sizeof(endpoints) / sizeof(endpoints[0])), nullptr};                    \
-  [[maybe_unused]] static const bool QUARN_PY_CAT_(quarn_ns_reg_done_, __LINE__) =                  \
-      (::quarn::py::register_namespace(&QUARN_PY_CAT_(quarn_ns_reg_, __LINE__)), true);
+  QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, client_attr, nullptr, nullptr, endpoints,     \
+                              sizeof(endpoints) / sizeof(endpoints[0]))
+
+// A namespace reached as a property of another namespace class:
+// QUARN_REGISTER_SUBNAMESPACE("quarn._native.statements.income", "StatementsIncomeNamespace",
+//                             "doc", "StatementsNamespace", "income", kIncomeEndpoints)
+#define QUARN_REGISTER_SUBNAMESPACE(module, class_name, doc, parent_class, parent_attr, endpoints) \
+  QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, nullptr, parent_class, parent_attr, endpoints, \
+                              sizeof(endpoints) / sizeof(endpoints[0]))
 
 }  // namespace quarn::py

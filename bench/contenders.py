@@ -1,0 +1,468 @@
+"""The contenders: each fetches the same three replies from the same loopback server and turns
+them into rows, the way a Python user of that library would write it.
+
+Every contender offers three calls, each returning a list of rows:
+    exchange()  GET /stable/batch-exchange-quote?exchange=NASDAQ&short=true  (compact quotes)
+    batch()     GET /stable/batch-quote?symbols=...                           (full quotes)
+    short()     GET /stable/quote-short?symbol=AAPL                           (one compact quote)
+and `values(row, fields)`, which reads one row back as a tuple of the wire fields' values, in the
+order of `fields`, for the correctness check that precedes every timing.
+
+Run as a script, `python3 bench/contenders.py memory KEY BASE_URL ROWS` measures the resident
+memory of one contender holding the exchange reply's rows, in a fresh interpreter, and
+`... floor BASE_URL LOAD CALLS` is one process of the server-capacity probe.
+"""
+
+from __future__ import annotations
+
+import json
+import socket
+import threading
+from typing import Any, Callable, Optional
+
+TOKEN = "bench"
+EXCHANGE = "NASDAQ"
+ONE_SYMBOL = "AAPL"
+
+# JSON key -> Python attribute, for the typed contenders.
+ATTR = {
+    "symbol": "symbol", "name": "name", "price": "price",
+    "changePercentage": "change_percentage", "change": "change", "volume": "volume",
+    "dayLow": "day_low", "dayHigh": "day_high", "yearHigh": "year_high", "yearLow": "year_low",
+    "marketCap": "market_cap", "priceAvg50": "price_avg_50", "priceAvg200": "price_avg_200",
+    "exchange": "exchange", "open": "open", "previousClose": "previous_close",
+    "timestamp": "timestamp",
+}
+
+
+class Unavailable(Exception):
+    """The contender's library cannot be imported or set up here."""
+
+
+class Contender:
+    key = ""
+    label = ""
+    typed = True  # rows are typed objects (False: plain dicts, or no rows at all)
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        self.base_url = base_url
+        self.batch_symbols = list(batch_symbols)
+        self.exchange_url = (f"{base_url}/stable/batch-exchange-quote"
+                             f"?exchange={EXCHANGE}&short=true")
+        self.batch_url = f"{base_url}/stable/batch-quote?symbols={','.join(self.batch_symbols)}"
+        self.short_url = f"{base_url}/stable/quote-short?symbol={ONE_SYMBOL}"
+
+    def exchange(self) -> list:
+        raise NotImplementedError
+
+    def batch(self) -> list:
+        raise NotImplementedError
+
+    def short(self) -> list:
+        raise NotImplementedError
+
+    def values(self, row: Any, fields: tuple[str, ...]) -> tuple:
+        return tuple(getattr(row, ATTR[f]) for f in fields)
+
+    def close(self) -> None:
+        pass
+
+
+# --- quarn -----------------------------------------------------------------------------------
+
+class Quarn(Contender):
+    key = "quarn"
+    label = "quarn"
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        super().__init__(base_url, batch_symbols)
+        try:
+            import quarn
+        except Exception as exc:  # not built or not installed yet
+            raise Unavailable(f"import quarn failed: {exc}") from None
+        self.version = getattr(quarn, "__version__", "")
+        try:
+            self.client = quarn.QuarnClient(base_url=base_url, token=TOKEN)
+            self.client.quote.exchange  # noqa: B018 - the namespace must exist
+        except Exception as exc:
+            raise Unavailable(f"quarn client set-up failed: {type(exc).__name__}: {exc}") from None
+
+    def exchange(self) -> list:
+        return self.client.quote.exchange(EXCHANGE)
+
+    def batch(self) -> list:
+        return self.client.quote.batch(self.batch_symbols)
+
+    def short(self) -> list:
+        return self.client.quote.short(ONE_SYMBOL)
+
+
+# --- requests-based contenders ---------------------------------------------------------------
+
+class _Requests(Contender):
+    """A requests.Session shared by all calls (and threads) of the contender: keep-alive."""
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        super().__init__(base_url, batch_symbols)
+        try:
+            import requests
+            import requests.adapters
+        except Exception as exc:
+            raise Unavailable(f"import requests failed: {exc}") from None
+        self.session = requests.Session()
+        self.session.headers["apikey"] = TOKEN
+        # Room for one pooled connection per benchmark thread.
+        adapter = requests.adapters.HTTPAdapter(pool_connections=1, pool_maxsize=16)
+        self.session.mount("http://", adapter)
+
+    def _get(self, url: str) -> bytes:
+        r = self.session.get(url)
+        r.raise_for_status()
+        return r.content
+
+    def decode_exchange(self, body: bytes) -> list:
+        raise NotImplementedError
+
+    def decode_batch(self, body: bytes) -> list:
+        raise NotImplementedError
+
+    def decode_short(self, body: bytes) -> list:
+        return self.decode_exchange(body)
+
+    def exchange(self) -> list:
+        return self.decode_exchange(self._get(self.exchange_url))
+
+    def batch(self) -> list:
+        return self.decode_batch(self._get(self.batch_url))
+
+    def short(self) -> list:
+        return self.decode_short(self._get(self.short_url))
+
+    def close(self) -> None:
+        self.session.close()
+
+
+class RequestsJson(_Requests):
+    key = "requests_json"
+    label = "requests + json (dicts)"
+    typed = False
+
+    def decode_exchange(self, body: bytes) -> list:
+        return json.loads(body)
+
+    decode_batch = decode_exchange
+
+    def values(self, row: Any, fields: tuple[str, ...]) -> tuple:
+        return tuple(row[f] for f in fields)
+
+
+class RequestsOrjson(RequestsJson):
+    key = "requests_orjson"
+    label = "requests + orjson (dicts)"
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        try:
+            import orjson
+        except Exception as exc:
+            raise Unavailable(f"import orjson failed: {exc}") from None
+        super().__init__(base_url, batch_symbols)
+        self._loads = orjson.loads
+
+    def decode_exchange(self, body: bytes) -> list:
+        return self._loads(body)
+
+    decode_batch = decode_exchange
+
+
+def _pydantic_models():
+    from pydantic import BaseModel, ConfigDict, Field, TypeAdapter
+
+    class QuoteShortModel(BaseModel):
+        model_config = ConfigDict(frozen=True)
+        symbol: str
+        price: float
+        change: float
+        volume: float
+
+    class QuoteModel(BaseModel):
+        model_config = ConfigDict(frozen=True)
+        symbol: str
+        name: str
+        price: float
+        change_percentage: float = Field(alias="changePercentage")
+        change: float
+        volume: float
+        day_low: float = Field(alias="dayLow")
+        day_high: float = Field(alias="dayHigh")
+        year_high: float = Field(alias="yearHigh")
+        year_low: float = Field(alias="yearLow")
+        market_cap: Optional[float] = Field(default=None, alias="marketCap")
+        price_avg_50: float = Field(alias="priceAvg50")
+        price_avg_200: float = Field(alias="priceAvg200")
+        exchange: str
+        open: float
+        previous_close: float = Field(alias="previousClose")
+        timestamp: int
+
+    return TypeAdapter(list[QuoteShortModel]), TypeAdapter(list[QuoteModel])
+
+
+class RequestsJsonPydantic(_Requests):
+    key = "requests_pydantic"
+    label = "requests + json + pydantic"
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        try:
+            self._short, self._full = _pydantic_models()
+        except Exception as exc:
+            raise Unavailable(f"pydantic v2 not usable: {exc}") from None
+        super().__init__(base_url, batch_symbols)
+
+    def decode_exchange(self, body: bytes) -> list:
+        return self._short.validate_python(json.loads(body))
+
+    def decode_batch(self, body: bytes) -> list:
+        return self._full.validate_python(json.loads(body))
+
+
+class RequestsPydanticJson(RequestsJsonPydantic):
+    """pydantic reading the bytes itself (its own JSON parser): the fastest way to use it."""
+
+    key = "requests_pydantic_json"
+    label = "requests + pydantic.validate_json"
+
+    def decode_exchange(self, body: bytes) -> list:
+        return self._short.validate_json(body)
+
+    def decode_batch(self, body: bytes) -> list:
+        return self._full.validate_json(body)
+
+
+def _msgspec_structs():
+    import msgspec
+
+    class QuoteShort(msgspec.Struct, frozen=True):
+        symbol: str
+        price: float
+        change: float
+        volume: float
+
+    class Quote(msgspec.Struct, frozen=True, kw_only=True, rename="camel"):
+        symbol: str
+        name: str
+        price: float
+        change_percentage: float
+        change: float
+        volume: float
+        day_low: float
+        day_high: float
+        year_high: float
+        year_low: float
+        market_cap: Optional[float] = None
+        price_avg_50: float
+        price_avg_200: float
+        exchange: str
+        open: float
+        previous_close: float
+        timestamp: int
+
+    return (msgspec.json.Decoder(list[QuoteShort]), msgspec.json.Decoder(list[Quote]))
+
+
+class RequestsMsgspec(_Requests):
+    key = "requests_msgspec"
+    label = "requests + msgspec Structs"
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        try:
+            self._short, self._full = _msgspec_structs()
+        except Exception as exc:
+            raise Unavailable(f"import msgspec failed: {exc}") from None
+        super().__init__(base_url, batch_symbols)
+
+    def decode_exchange(self, body: bytes) -> list:
+        return self._short.decode(body)
+
+    def decode_batch(self, body: bytes) -> list:
+        return self._full.decode(body)
+
+
+# --- the floor: bytes over a raw socket --------------------------------------------------------
+
+class RawSocket(Contender):
+    """HTTP/1.1 keep-alive over a plain socket, one connection per thread, body left as bytes.
+
+    Not a way to get rows: it shows what the server and the loopback cost, so that the other
+    figures can be read against it (and shows that the server is not the bottleneck)."""
+
+    key = "socket_bytes"
+    label = "socket, bytes only (floor)"
+    typed = False
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        super().__init__(base_url, batch_symbols)
+        hostport = base_url.split("://", 1)[1]
+        host, port = hostport.rsplit(":", 1)
+        self.addr = (host, int(port))
+        self.local = threading.local()
+        self.requests = {
+            name: (f"GET {url[len(base_url):]} HTTP/1.1\r\nHost: {hostport}\r\n"
+                   f"apikey: {TOKEN}\r\nAccept: */*\r\n\r\n").encode()
+            for name, url in (("exchange", self.exchange_url), ("batch", self.batch_url),
+                              ("short", self.short_url))
+        }
+        self._all: list[socket.socket] = []
+        self._lock = threading.Lock()
+
+    def _sock(self) -> socket.socket:
+        s = getattr(self.local, "sock", None)
+        if s is None:
+            s = socket.create_connection(self.addr)
+            s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            self.local.sock = s
+            self.local.buf = b""
+            with self._lock:
+                self._all.append(s)
+        return s
+
+    def _fetch(self, name: str) -> bytes:
+        s = self._sock()
+        s.sendall(self.requests[name])
+        buf = self.local.buf
+        while b"\r\n\r\n" not in buf:
+            chunk = s.recv(65536)
+            if not chunk:
+                raise ConnectionError("server closed the connection")
+            buf += chunk
+        head, _, rest = buf.partition(b"\r\n\r\n")
+        length = -1
+        for line in head.split(b"\r\n")[1:]:
+            k, _, v = line.partition(b":")
+            if k.strip().lower() == b"content-length":
+                length = int(v)
+        if not head.startswith(b"HTTP/1.1 200") or length < 0:
+            raise ConnectionError(f"unexpected reply head: {head[:80]!r}")
+        parts = [rest]
+        have = len(rest)
+        while have < length:
+            chunk = s.recv(min(1 << 20, max(65536, length - have)))
+            if not chunk:
+                raise ConnectionError("server closed the connection")
+            parts.append(chunk)
+            have += len(chunk)
+        body = b"".join(parts)
+        self.local.buf = body[length:]
+        return body[:length]
+
+    def exchange(self) -> list:
+        return [self._fetch("exchange")]
+
+    def batch(self) -> list:
+        return [self._fetch("batch")]
+
+    def short(self) -> list:
+        return [self._fetch("short")]
+
+    def values(self, row: Any, fields: tuple[str, ...]) -> tuple:
+        return ()
+
+    def close(self) -> None:
+        with self._lock:
+            for s in self._all:
+                s.close()
+            self._all.clear()
+
+
+ALL: list[type[Contender]] = [
+    Quarn, RequestsMsgspec, RequestsJsonPydantic, RequestsPydanticJson, RequestsOrjson,
+    RequestsJson, RawSocket,
+]
+BY_KEY: dict[str, type[Contender]] = {c.key: c for c in ALL}
+
+
+# --- memory, measured in a fresh interpreter ---------------------------------------------------
+
+def _status_kib(field: str) -> int:
+    with open("/proc/self/status") as fh:
+        for line in fh:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise RuntimeError(f"{field} missing from /proc/self/status")
+
+
+def _reset_peak() -> bool:
+    """Resets the kernel's peak resident size of this process (VmHWM) to the current size."""
+    try:
+        with open("/proc/self/clear_refs", "w") as fh:
+            fh.write("5")
+        return True
+    except OSError:
+        return False
+
+
+def memory_child(key: str, base_url: str, rows: int) -> dict:
+    import gc
+
+    contender = BY_KEY[key](base_url, [ONE_SYMBOL])
+    contender.short()  # connection, runtime and caches set up before the baseline
+    gc.collect()
+    reset = _reset_peak()
+    base_rss = _status_kib("VmRSS")
+    base_peak = _status_kib("VmHWM")
+    held = contender.exchange()
+    gc.collect()
+    held_rss = _status_kib("VmRSS")
+    peak = _status_kib("VmHWM")
+    if len(held) != rows:
+        raise SystemExit(f"{key}: expected {rows} rows, got {len(held)}")
+    out = {
+        "baseline_rss_kib": base_rss,
+        "held_rss_kib": held_rss,
+        "peak_rss_kib": peak,
+        "held_increase_kib": held_rss - base_rss,
+        # With the peak reset this is the growth above the baseline; without it, a lower bound.
+        "peak_increase_kib": peak - (base_rss if reset else base_peak),
+        "peak_reset": reset,
+    }
+    del held
+    contender.close()
+    return out
+
+
+def floor_child(base_url: str, load: str, calls: int) -> float:
+    """Bytes-only calls from this process once the parent writes a line: the server's capacity
+    is measured with several of these at once, free of any one interpreter's lock."""
+    import sys
+    import time
+
+    c = RawSocket(base_url, [ONE_SYMBOL])
+    fetch = getattr(c, load)
+    fetch()
+    print("ready", flush=True)
+    sys.stdin.readline()
+    t0 = time.perf_counter()
+    for _ in range(calls):
+        fetch()
+    elapsed = time.perf_counter() - t0
+    c.close()
+    return elapsed
+
+
+def _main(argv: list[str]) -> int:
+    if len(argv) == 5 and argv[1] == "floor":
+        print(json.dumps({"elapsed_s": floor_child(argv[2], argv[3], int(argv[4]))}))
+        return 0
+    if len(argv) != 5 or argv[1] != "memory":
+        print("usage: contenders.py memory KEY BASE_URL ROWS | floor BASE_URL LOAD CALLS")
+        return 2
+    try:
+        result = memory_child(argv[2], argv[3], int(argv[4]))
+    except Unavailable as exc:
+        result = {"unavailable": str(exc)}
+    print(json.dumps(result))
+    return 0
+
+
+if __name__ == "__main__":
+    import sys
+    sys.exit(_main(sys.argv))

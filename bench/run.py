@@ -1,0 +1,640 @@
+#!/usr/bin/env python3
+"""quarn side by side with the libraries a Python user would otherwise combine.
+
+    python3 bench/run.py            full run (a few minutes)
+    python3 bench/run.py --smoke    a few seconds on small data (what CI runs)
+
+All contenders run in the same process, against the same nginx on a loopback port that this
+script starts and stops, on the same generated replies. The table compares times as ratios of
+quarn's time to each contender's; the same figures go to bench/results/latest.json (--json).
+Nothing here asserts a timing: a missed target is reported, not failed. The exit status is
+non-zero only when the harness itself fails or, with --strict, when a contender is unavailable
+or returns rows that differ from the reply.
+"""
+
+from __future__ import annotations
+
+import argparse
+import gc
+import json
+import os
+import platform
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from dataclasses import asdict, dataclass
+from typing import Any, Callable
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import contenders as C  # noqa: E402
+import server  # noqa: E402
+
+
+@dataclass
+class Plan:
+    exchange_rows: int
+    batch_rows: int
+    small_calls: int
+    large_repeats: int
+    small_repeats: int
+    threads: list[int]
+    thread_large_calls: int  # calls of the large reply per thread count, split over the threads
+    thread_small_calls: int
+
+
+FULL = Plan(exchange_rows=100_000, batch_rows=20_000, small_calls=2_000, large_repeats=7,
+            small_repeats=5, threads=[1, 2, 4, 8], thread_large_calls=16,
+            thread_small_calls=2_000)
+SMOKE = Plan(exchange_rows=5_000, batch_rows=1_000, small_calls=200, large_repeats=2,
+             small_repeats=2, threads=[1, 2, 4, 8], thread_large_calls=8,
+             thread_small_calls=200)
+
+# Ratio limits of quarn's time to a contender's (smaller is faster).
+TARGETS = [
+    ("large", "exchange", "requests_msgspec", 1.0),
+    ("large", "exchange", "requests_pydantic", 0.15),
+    ("large", "batch", "requests_msgspec", 1.0),
+    ("large", "batch", "requests_pydantic", 0.15),
+    ("small", "short", "requests_json", 0.5),
+]
+MEMORY_TARGET = ("requests_msgspec", 1.0)
+# Thread scaling counts as growing when each step up to the core count adds at least this much.
+GROWTH_STEP = 1.05
+
+LOADS = {
+    "exchange": "batch-exchange-quote",
+    "batch": "batch-quote",
+    "short": "quote-short",
+}
+
+
+# --- timing ----------------------------------------------------------------------------------
+
+def _settle() -> None:
+    gc.collect()
+
+
+def time_large(fn: Callable[[], list], rows: int) -> float:
+    t0 = time.perf_counter()
+    out = fn()
+    t1 = time.perf_counter()
+    n = len(out)
+    del out
+    _settle()
+    if n != rows:
+        raise RuntimeError(f"expected {rows} rows, got {n}")
+    return t1 - t0
+
+
+def time_small(fn: Callable[[], list], calls: int) -> float:
+    t0 = time.perf_counter()
+    for _ in range(calls):
+        fn()
+    t1 = time.perf_counter()
+    _settle()
+    return t1 - t0
+
+
+def time_threads(fn: Callable[[], list], threads: int, total_calls: int, rows: int) -> float:
+    """Wall time for `total_calls` calls split evenly over `threads` threads of one client."""
+    per_thread = max(1, total_calls // threads)
+    barrier = threading.Barrier(threads + 1)
+    errors: list[BaseException] = []
+
+    def work() -> None:
+        try:
+            barrier.wait()
+            for _ in range(per_thread):
+                out = fn()
+                if len(out) != rows:
+                    raise RuntimeError(f"expected {rows} rows, got {len(out)}")
+                del out
+        except BaseException as exc:  # reported by the caller
+            errors.append(exc)
+
+    pool = [threading.Thread(target=work, daemon=True) for _ in range(threads)]
+    for t in pool:
+        t.start()
+    barrier.wait()
+    t0 = time.perf_counter()
+    for t in pool:
+        t.join()
+    t1 = time.perf_counter()
+    _settle()
+    if errors:
+        raise errors[0]
+    return t1 - t0
+
+
+# --- the run ---------------------------------------------------------------------------------
+
+class Run:
+    def __init__(self, plan: Plan, dataset: server.Dataset, base_url: str, selected: list[str]):
+        self.plan = plan
+        self.ds = dataset
+        self.base_url = base_url
+        self.live: dict[str, C.Contender] = {}
+        self.status: dict[str, str] = {}  # key -> "ok" | "unavailable: ..." | "wrong rows: ..."
+        self.broken: dict[tuple[str, str], str] = {}  # (key, load) -> reason
+        for cls in C.ALL:
+            if cls.key not in selected:
+                continue
+            try:
+                self.live[cls.key] = cls(base_url, dataset.batch_symbols)
+                self.status[cls.key] = "ok"
+            except C.Unavailable as exc:
+                self.status[cls.key] = f"unavailable: {exc}"
+        self.labels = {cls.key: cls.label for cls in C.ALL if cls.key in selected}
+
+    def reply(self, load: str) -> server.Reply:
+        return getattr(self.ds, load)
+
+    def call(self, key: str, load: str) -> Callable[[], list]:
+        return getattr(self.live[key], load)
+
+    def expect(self, key: str, load: str) -> int:
+        """How many items one call of this contender returns (the socket floor: one body)."""
+        return 1 if key == C.RawSocket.key else self.reply(load).rows
+
+    def usable(self, key: str, load: str) -> bool:
+        return key in self.live and (key, load) not in self.broken
+
+    # Every contender's rows are checked against the generated data before anything is timed.
+    def verify(self) -> None:
+        for key, c in self.live.items():
+            for load in LOADS:
+                reply = self.reply(load)
+                try:
+                    rows = getattr(c, load)()
+                    problem = self._check(c, rows, reply)
+                except Exception as exc:
+                    problem = f"{type(exc).__name__}: {exc}"
+                if problem:
+                    self.broken[(key, load)] = problem
+                    if self.status[key] == "ok":
+                        self.status[key] = f"wrong rows: {LOADS[load]}: {problem}"
+
+    @staticmethod
+    def _check(c: C.Contender, rows: list, reply: server.Reply) -> str:
+        if isinstance(c, C.RawSocket):
+            if len(rows) != 1 or len(rows[0]) != reply.nbytes:
+                return f"body of {len(rows[0]) if rows else 0} bytes, expected {reply.nbytes}"
+            return ""
+        if not isinstance(rows, list) or len(rows) != reply.rows:
+            return f"{len(rows)} rows, expected {reply.rows}"
+        for index, expected in reply.samples:
+            got = c.values(rows[index], reply.fields)
+            if got != expected:
+                return f"row {index}: {got!r} != {expected!r}"
+            if c.typed:
+                types = tuple(type(v).__name__ for v in got)
+                want = tuple(type(v).__name__ for v in expected)
+                if types != want:
+                    return f"row {index}: field types {types} != {want}"
+        return ""
+
+    def _keys(self, load: str) -> list[str]:
+        return [k for k in self.live if self.usable(k, load)]
+
+    def large(self, load: str) -> dict[str, list[float]]:
+        keys = self._keys(load)
+        samples: dict[str, list[float]] = {k: [] for k in keys}
+        for k in keys:  # warm-up: connections, caches, allocator
+            time_large(self.call(k, load), self.expect(k, load))
+        for _ in range(self.plan.large_repeats):  # rounds interleave the contenders
+            for k in keys:
+                samples[k].append(time_large(self.call(k, load), self.expect(k, load)))
+        return samples
+
+    def small(self, load: str) -> dict[str, list[float]]:
+        keys = self._keys(load)
+        samples: dict[str, list[float]] = {k: [] for k in keys}
+        warm = max(10, self.plan.small_calls // 10)
+        for k in keys:
+            time_small(self.call(k, load), warm)
+        for _ in range(self.plan.small_repeats):
+            for k in keys:
+                samples[k].append(time_small(self.call(k, load), self.plan.small_calls))
+        return samples
+
+    def threads(self, load: str, total_calls: int) -> dict[str, dict[int, float]]:
+        out: dict[str, dict[int, float]] = {}
+        for k in self._keys(load):
+            rows = self.expect(k, load)
+            out[k] = {}
+            fn = self.call(k, load)
+            time_threads(fn, max(self.plan.threads), max(self.plan.threads), rows)  # warm pools
+            for t in self.plan.threads:
+                out[k][t] = time_threads(fn, t, total_calls, rows)
+        return out
+
+    def capacity(self, load: str, total_calls: int) -> dict[int, float]:
+        """Aggregate bytes-only calls per second from as many processes as threads, each making
+        `total_calls` calls: what the server and the loopback can deliver, for comparison with
+        the thread figures."""
+        out: dict[int, float] = {}
+        script = os.path.join(HERE, "contenders.py")
+        calls = max(1, total_calls)
+        for n in self.plan.threads:
+            procs = [subprocess.Popen([sys.executable, script, "floor", self.base_url, load,
+                                       str(calls)], stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, text=True) for _ in range(n)]
+            try:
+                for p in procs:
+                    if p.stdout.readline().strip() != "ready":
+                        raise RuntimeError("server-capacity probe failed to start")
+                for p in procs:
+                    p.stdin.write("go\n")
+                    p.stdin.flush()
+                rate = 0.0
+                for p in procs:
+                    line = p.stdout.readline()
+                    rate += calls / json.loads(line)["elapsed_s"]
+                out[n] = rate
+            finally:
+                for p in procs:
+                    try:
+                        p.communicate(timeout=60)
+                    except subprocess.TimeoutExpired:
+                        p.kill()
+                        p.communicate()
+        return out
+
+    def memory(self) -> dict[str, dict[str, Any]]:
+        out: dict[str, dict[str, Any]] = {}
+        rows = self.ds.exchange.rows
+        for k in self._keys("exchange"):
+            if k == C.RawSocket.key:
+                continue
+            proc = subprocess.run(
+                [sys.executable, os.path.join(HERE, "contenders.py"), "memory", k, self.base_url,
+                 str(rows)],
+                capture_output=True, text=True, timeout=300, env=os.environ.copy(),
+            )
+            if proc.returncode != 0:
+                out[k] = {"error": (proc.stderr or proc.stdout).strip()[-400:]}
+                continue
+            out[k] = json.loads(proc.stdout.strip().splitlines()[-1])
+        return out
+
+    def close(self) -> None:
+        for c in self.live.values():
+            try:
+                c.close()
+            except Exception:
+                pass
+
+
+# --- report ----------------------------------------------------------------------------------
+
+def _med(xs: list[float]) -> float:
+    return statistics.median(xs)
+
+
+def _ms(x: float) -> str:
+    return f"{x * 1e3:,.2f}"
+
+
+def _ratio(q: float | None, other: float | None) -> float | None:
+    if q is None or other is None or other <= 0:
+        return None
+    return q / other
+
+
+def _fmt_ratio(r: float | None) -> str:
+    return "-" if r is None else f"{r:.3f}x"
+
+
+def _versions() -> dict[str, str]:
+    from importlib import metadata
+    out = {"python": platform.python_version()}
+    for dist in ("quarn", "requests", "pydantic", "msgspec", "orjson", "urllib3"):
+        try:
+            out[dist] = metadata.version(dist)
+        except metadata.PackageNotFoundError:
+            out[dist] = ""
+    try:
+        import quarn
+        out["quarn_module"] = os.path.dirname(quarn.__file__)
+    except Exception:
+        pass
+    try:
+        p = subprocess.run(["nginx", "-v"], capture_output=True, text=True)
+        out["nginx"] = (p.stderr or p.stdout).strip().split("/")[-1]
+    except OSError:
+        out["nginx"] = ""
+    return out
+
+
+def _cpu_model() -> str:
+    try:
+        with open("/proc/cpuinfo") as fh:
+            for line in fh:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor()
+
+
+class Report:
+    def __init__(self, run: Run):
+        self.run = run
+        self.lines: list[str] = []
+        self.data: dict[str, Any] = {}
+        self.targets: list[dict[str, Any]] = []
+
+    def p(self, text: str = "") -> None:
+        self.lines.append(text)
+
+    def table(self, header: list[str], rows: list[list[str]], left: tuple[int, ...] = (0,)) -> None:
+        widths = [max(len(h), *(len(r[i]) for r in rows)) if rows else len(h)
+                  for i, h in enumerate(header)]
+        fmt = lambda r: "  ".join(c.ljust(w) if i in left else c.rjust(w)  # noqa: E731
+                                  for i, (c, w) in enumerate(zip(r, widths))).rstrip()
+        self.p("  " + fmt(header))
+        self.p("  " + "  ".join("-" * w for w in widths))
+        for r in rows:
+            self.p("  " + fmt(r))
+
+    def unavailable_rows(self, load: str, width: int) -> list[list[str]]:
+        rows = []
+        for k, label in self.run.labels.items():
+            if not self.run.usable(k, load):
+                reason = self.run.broken.get((k, load)) or self.run.status[k]
+                rows.append([label, "unavailable" if k not in self.run.live else "error"]
+                            + [""] * (width - 2))
+                self.data.setdefault("problems", {})[f"{k}/{load}"] = reason
+        return rows
+
+    def timed_section(self, title: str, load: str, samples: dict[str, list[float]],
+                      unit_calls: int) -> dict[str, Any]:
+        run = self.run
+        q = _med(samples["quarn"]) if "quarn" in samples else None
+        limits = {c: lim for (kind, l, c, lim) in TARGETS if l == load}
+        self.p(title)
+        rows = []
+        section: dict[str, Any] = {}
+        for k, xs in samples.items():
+            med, best = _med(xs), min(xs)
+            r = None if k == "quarn" else _ratio(q, med)
+            lim = limits.get(k)
+            target = "" if lim is None else f"<= {lim:.2f}x"
+            per_call = f"{med / unit_calls * 1e6:,.1f}"
+            rows.append([run.labels[k], _ms(med), _ms(best), per_call,
+                         "1.000x" if k == "quarn" else _fmt_ratio(r), target])
+            section[k] = {"median_s": med, "min_s": best, "samples_s": xs,
+                          "per_call_us": med / unit_calls * 1e6,
+                          "quarn_ratio": 1.0 if k == "quarn" else r}
+        rows += self.unavailable_rows(load, 6)
+        self.table(["contender", "median ms", "min ms", "us/call", "quarn/contender", "target"],
+                   rows)
+        self.p()
+        return section
+
+    def threads_section(self, title: str, load: str, res: dict[str, dict[int, float]],
+                        total_calls: int, capacity: dict[int, float]) -> dict[str, Any]:
+        run = self.run
+        counts = run.plan.threads
+        self.p(title)
+        header = ["contender"] + [f"{t} thr calls/s" for t in counts] + \
+                 [f"x{t}" for t in counts[1:]] + [f"quarn/contender @{counts[-1]}"]
+        rows = []
+        section: dict[str, Any] = {}
+        q_last = res.get("quarn", {}).get(counts[-1])
+        for k, per in res.items():
+            thr = {t: (total_calls // t) * t / per[t] for t in counts}
+            speed = {t: thr[t] / thr[counts[0]] for t in counts}
+            r = None if k == "quarn" else _ratio(q_last, per[counts[-1]])
+            rows.append([run.labels[k]] + [f"{thr[t]:,.1f}" for t in counts]
+                        + [f"{speed[t]:.2f}" for t in counts[1:]]
+                        + ["1.000x" if k == "quarn" else _fmt_ratio(r)])
+            section[k] = {"wall_s": {str(t): per[t] for t in counts},
+                          "calls_per_s": {str(t): thr[t] for t in counts},
+                          "speedup": {str(t): speed[t] for t in counts},
+                          "quarn_ratio_at_max_threads": 1.0 if k == "quarn" else r}
+        rows += self.unavailable_rows(load, len(header))
+        if capacity:
+            speed = {t: capacity[t] / capacity[counts[0]] for t in counts}
+            rows.append(["server: N processes, bytes only"]
+                        + [f"{capacity[t]:,.1f}" for t in counts]
+                        + [f"{speed[t]:.2f}" for t in counts[1:]] + ["-"])
+            section["server_capacity"] = {"calls_per_s": {str(t): capacity[t] for t in counts},
+                                          "speedup": {str(t): speed[t] for t in counts}}
+        self.table(header, rows)
+        self.p()
+        return section
+
+    def memory_section(self, mem: dict[str, dict[str, Any]]) -> dict[str, Any]:
+        run = self.run
+        self.p(f"Peak resident memory holding the {run.ds.exchange.rows:,} rows of "
+               f"{LOADS['exchange']} (fresh interpreter each)")
+        q = mem.get("quarn", {}).get("peak_increase_kib")
+        rows = []
+        for k, m in mem.items():
+            if "peak_rss_kib" not in m:
+                rows.append([run.labels[k], "error", "", "", "", "", ""])
+                self.data.setdefault("problems", {})[f"{k}/memory"] = m.get("error") or \
+                    m.get("unavailable", "")
+                continue
+            r = None if k == "quarn" else _ratio(q, m["peak_increase_kib"])
+            lim = MEMORY_TARGET[1] if k == MEMORY_TARGET[0] else None
+            rows.append([run.labels[k], f"{m['baseline_rss_kib'] / 1024:,.1f}",
+                         f"{m['peak_rss_kib'] / 1024:,.1f}",
+                         f"{m['peak_increase_kib'] / 1024:,.1f}",
+                         f"{m['held_increase_kib'] / 1024:,.1f}",
+                         "1.000x" if k == "quarn" else _fmt_ratio(r),
+                         "" if lim is None else f"<= {lim:.2f}x"])
+            m["quarn_ratio"] = 1.0 if k == "quarn" else r
+        rows += self.unavailable_rows("exchange", 7)
+        self.table(["contender", "baseline MiB", "peak MiB", "peak growth MiB",
+                    "held growth MiB", "quarn/contender", "target"], rows)
+        self.p("  (ratio of the peak growth above the baseline taken after imports, client set-up "
+               "and one small call)")
+        self.p()
+        return mem
+
+    def add_target(self, name: str, measured: float | None, limit: str, met: bool | None,
+                   detail: str = "") -> None:
+        status = "n/a" if met is None else ("met" if met else "MISSED")
+        self.targets.append({"target": name, "measured": measured, "limit": limit,
+                             "status": status, "detail": detail})
+
+
+def build_report(run: Run, mode: str, results: dict[str, Any], elapsed: float) -> Report:
+    rep = Report(run)
+    ds = run.ds
+    plan = run.plan
+    cores = os.cpu_count() or 1
+    rep.p(f"quarn benchmark ({mode}): {cores} cores, {_cpu_model()}, Python "
+          f"{platform.python_version()}, nginx on {run.base_url}")
+    rep.p(f"replies: {LOADS['exchange']} {ds.exchange.rows:,} QuoteShort rows "
+          f"({ds.exchange.nbytes / 1e6:.2f} MB), {LOADS['batch']} {ds.batch.rows:,} Quote rows "
+          f"({ds.batch.nbytes / 1e6:.2f} MB), {LOADS['short']} 1 row ({ds.short.nbytes} B)")
+    rep.p("times are medians; quarn/contender below 1 means quarn takes less time")
+    rep.p()
+
+    sections: dict[str, Any] = {}
+    for load in ("exchange", "batch"):
+        reply = run.reply(load)
+        sections[f"large/{load}"] = rep.timed_section(
+            f"Large reply to typed rows, end to end: {LOADS[load]}, {reply.rows:,} rows "
+            f"(median of {plan.large_repeats})", load, results["large"][load], 1)
+    sections["small/short"] = rep.timed_section(
+        f"{plan.small_calls:,} sequential one-row calls ({LOADS['short']}) on one client "
+        f"(median of {plan.small_repeats})", "short", results["small"]["short"],
+        plan.small_calls)
+    sections["threads/exchange"] = rep.threads_section(
+        f"Threads, one client: {plan.thread_large_calls} calls of {LOADS['exchange']} "
+        f"({ds.exchange.rows:,} rows) split over the threads", "exchange",
+        results["threads"]["exchange"], plan.thread_large_calls,
+        results["capacity"].get("exchange", {}))
+    sections["threads/short"] = rep.threads_section(
+        f"Threads, one client: {plan.thread_small_calls:,} calls of {LOADS['short']} split over "
+        f"the threads", "short", results["threads"]["short"], plan.thread_small_calls,
+        results["capacity"].get("short", {}))
+    sections["memory"] = rep.memory_section(results["memory"])
+
+    # Targets.
+    for kind, load, other, lim in TARGETS:
+        sec = sections[f"{kind}/{load}"]
+        r = sec.get(other, {}).get("quarn_ratio") if "quarn" in sec else None
+        what = ("large reply" if kind == "large" else f"{plan.small_calls:,} one-row calls")
+        rep.add_target(f"{what} {LOADS[load]}: quarn / {run.labels.get(other, other)}", r,
+                       f"<= {lim}", None if r is None else r <= lim)
+    for load in ("exchange", "short"):
+        sec = sections[f"threads/{load}"]
+        counts = [t for t in plan.threads if t <= cores]
+        if "quarn" in sec and len(counts) > 1:
+            thr = sec["quarn"]["calls_per_s"]
+            steps = [thr[str(b)] / thr[str(a)] for a, b in zip(counts, counts[1:])]
+            met = all(s >= GROWTH_STEP for s in steps)
+            speed = sec["quarn"]["speedup"]
+            rep.add_target(f"threads {LOADS[load]}: quarn speed-up at {counts[-1]} threads",
+                           speed[str(counts[-1])], f"grows per step >= {GROWTH_STEP}", met,
+                           "speed-up " + ", ".join(f"{t}: {speed[str(t)]:.2f}" for t in counts)
+                           + "; steps " + ", ".join(f"{s:.2f}" for s in steps))
+        else:
+            rep.add_target(f"threads {LOADS[load]}: quarn speed-up", None,
+                           f"grows per step >= {GROWTH_STEP}", None)
+    mem = sections["memory"]
+    r = mem.get(MEMORY_TARGET[0], {}).get("quarn_ratio") if "quarn" in mem else None
+    rep.add_target(f"peak memory holding {ds.exchange.rows:,} rows: quarn / "
+                   f"{run.labels.get(MEMORY_TARGET[0])}", r, f"<= {MEMORY_TARGET[1]}",
+                   None if r is None else r <= MEMORY_TARGET[1])
+
+    rep.p("Targets")
+    rep.table(["target", "measured", "limit", "status", "detail"],
+              [[t["target"], "-" if t["measured"] is None else f"{t['measured']:.3f}",
+                t["limit"], t["status"], t["detail"]] for t in rep.targets], left=(0, 2, 3, 4))
+    rep.p()
+    bad = {k: v for k, v in run.status.items() if v != "ok"}
+    for k, v in bad.items():
+        rep.p(f"note: {run.labels[k]}: {v}")
+    rep.p(f"total time {elapsed:.1f} s")
+
+    rep.data.update({
+        "mode": mode,
+        "machine": {"cores": cores, "cpu": _cpu_model(), "platform": platform.platform(),
+                    "nginx_workers": results["nginx_workers"]},
+        "versions": _versions(),
+        "plan": asdict(plan),
+        "replies": {load: {"path": r.path, "rows": r.rows, "bytes": r.nbytes}
+                    for load, r in (("exchange", ds.exchange), ("batch", ds.batch),
+                                    ("short", ds.short))},
+        "contenders": {k: {"label": run.labels[k], "status": run.status[k]}
+                       for k in run.labels},
+        "results": sections,
+        "targets": rep.targets,
+        "elapsed_s": elapsed,
+    })
+    return rep
+
+
+def main(argv: list[str] | None = None) -> int:
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--smoke", action="store_true", help="small data, few repeats: seconds")
+    ap.add_argument("--json", default=os.path.join(HERE, "results", "latest.json"),
+                    help="where the figures go (default: bench/results/latest.json)")
+    ap.add_argument("--contenders", default=",".join(c.key for c in C.ALL),
+                    help="comma-separated keys, of: " + ", ".join(c.key for c in C.ALL))
+    ap.add_argument("--repeats", type=int, help="repeats of each large and small load")
+    ap.add_argument("--threads", help="thread counts, e.g. 1,2,4,8")
+    ap.add_argument("--compact", action="store_true", help="replies without indentation")
+    ap.add_argument("--no-memory", action="store_true", help="skip the memory figures")
+    ap.add_argument("--strict", action="store_true",
+                    help="exit 1 when a contender is unavailable or returns wrong rows")
+    args = ap.parse_args(argv)
+
+    plan = SMOKE if args.smoke else FULL
+    if args.repeats:
+        plan.large_repeats = plan.small_repeats = args.repeats
+    if args.threads:
+        plan.threads = sorted({int(t) for t in args.threads.split(",")})
+    selected = [k.strip() for k in args.contenders.split(",") if k.strip()]
+    unknown = [k for k in selected if k not in C.BY_KEY]
+    if unknown:
+        ap.error(f"unknown contenders: {', '.join(unknown)}")
+
+    # SIGTERM (a CI time-out, a kill) unwinds through the finally blocks, stopping nginx.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+
+    started = time.perf_counter()
+    data_dir = tempfile.mkdtemp(prefix="quarn-bench-data-")
+    run: Run | None = None
+    try:
+        dataset = server.generate(data_dir, plan.exchange_rows, plan.batch_rows,
+                                  indent=None if args.compact else 2)
+        with server.NginxServer(data_dir, dataset) as srv:
+            run = Run(plan, dataset, srv.base_url, selected)
+            for k, v in run.status.items():
+                if v != "ok":
+                    print(f"{run.labels[k]}: {v}", file=sys.stderr)
+            run.verify()
+            for (k, load), why in run.broken.items():
+                print(f"{run.labels[k]}: {LOADS[load]}: {why}", file=sys.stderr)
+            results: dict[str, Any] = {"nginx_workers": srv.workers, "large": {}}
+            for load in ("exchange", "batch"):
+                results["large"][load] = run.large(load)
+            results["small"] = {"short": run.small("short")}
+            results["threads"] = {
+                "exchange": run.threads("exchange", plan.thread_large_calls),
+                "short": run.threads("short", plan.thread_small_calls),
+            }
+            results["capacity"] = {
+                "exchange": run.capacity("exchange", plan.thread_large_calls),
+                "short": run.capacity("short", plan.thread_small_calls),
+            }
+            results["memory"] = {} if args.no_memory else run.memory()
+            run.close()
+        elapsed = time.perf_counter() - started
+        rep = build_report(run, "smoke" if args.smoke else "full", results, elapsed)
+    finally:
+        if run is not None:
+            run.close()
+        import shutil
+        shutil.rmtree(data_dir, ignore_errors=True)
+
+    print("\n".join(rep.lines))
+    os.makedirs(os.path.dirname(os.path.abspath(args.json)), exist_ok=True)
+    with open(args.json, "w") as fh:
+        json.dump(rep.data, fh, indent=2)
+    print(f"figures written to {args.json}")
+
+    if args.strict:
+        failed = [k for k, v in run.status.items() if v != "ok"]
+        if failed:
+            print("strict: not every contender ran correctly: " + ", ".join(failed),
+                  file=sys.stderr)
+            return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

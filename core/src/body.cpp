@@ -1,0 +1,35 @@
+// ByteBuffer: a growable byte buffer that always keeps kBodyPadding zero bytes readable
+// after its end, so the JSON reader can parse a body in place.
+#include "body.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace quarn {
+
+void ByteBuffer::reserve(size_t n) {
+  if (n <= capacity_ && data_ != nullptr) return;
+  if (n > SIZE_MAX - kBodyPadding) throw std::bad_alloc();
+  char* grown = static_cast<char*>(std::realloc(data_, n + kBodyPadding));
+  if (grown == nullptr) throw std::bad_alloc();
+  data_ = grown;
+  capacity_ = n;
+  std::memset(data_ + size_, 0, capacity_ - size_ + kBodyPadding);
+}
+
+void ByteBuffer::append(const char* bytes, size_t n) {
+  if (n == 0) return;
+  if (n > SIZE_MAX - kBodyPadding - size_) throw std::bad_alloc();
+  size_t needed = size_ + n;
+  if (needed > capacity_ || data_ == nullptr) {
+    size_t next = capacity_ < 64 ? 64 : capacity_;
+    while (next < needed) next = next > (SIZE_MAX - kBodyPadding) / 2 ? needed : next * 2;
+    reserve(next);
+  }
+  std::memcpy(data_ + size_, bytes, n);
+  size_ = needed;
+  // The bytes after the end may hold older content after clear(); keep the padding zeroed.
+  std::memset(data_ + size_, 0, kBodyPadding);
+}
+
+}  // namespace quarn

@@ -1,0 +1,483 @@
+// The generic record reader over simdjson's on-demand parser. The body buffer carries the
+// padding simdjson needs, so the reply is parsed where the transport left it.
+//
+// On-demand parsing validates only what is read, so every value is read completely, skipped
+// ones included (a skipped value is walked and checked, never jumped over), and the nesting
+// depth is counted here rather than by the parser.
+#include "decode_json.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "field_codecs.h"
+
+namespace quarn {
+
+namespace od = simdjson::ondemand;
+using rec::FieldDesc;
+using rec::Kind;
+using rec::RecordDesc;
+using rec::Shape;
+
+namespace {
+
+constexpr int kMaxDepth = json::kMaxDepth;
+// Bodies above this size are parsed with a parser of their own, released afterwards, so that
+// a thread does not keep buffers sized for its largest reply.
+constexpr size_t kLargeBody = size_t(8) << 20;
+// Fields per record that the reader's seen-set covers without allocating.
+constexpr uint32_t kInlineSeenWords = 8;
+
+// The number token under the iterator, without the white space the token runs into.
+std::string_view number_token(od::value& v) {
+  std::string_view t = v.raw_json_token();
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
+    t.remove_suffix(1);
+  return t;
+}
+
+// True when the raw key at `p` (just after its opening quote) is exactly `key`, which holds
+// no quote or backslash. A member key is followed at least by `":`, a value and the closing
+// brackets, and the body by kBodyPadding bytes, so a comparison of up to kBodyPadding bytes
+// stays inside the buffer; longer keys are compared byte by byte, stopping at the first
+// difference (at the latest at the raw key's closing quote).
+inline bool raw_key_is(const char* p, const char* key, size_t len) {
+  if (len < kBodyPadding) return std::memcmp(p, key, len) == 0 && p[len] == '"';
+  for (size_t i = 0; i < len; ++i) {
+    if (p[i] != key[i]) return false;
+  }
+  return p[len] == '"';
+}
+
+// The key of a member: the raw bytes when they hold no escape, else the unescaped text.
+bool member_key(od::field& field, std::string_view& key) {
+  const char* p = field.key().raw();
+  const char* q = p;
+  while (*q != '"' && *q != '\\') ++q;
+  if (*q == '"') {
+    key = std::string_view(p, static_cast<size_t>(q - p));
+    return true;
+  }
+  return !field.unescaped_key().get(key);
+}
+
+bool get_text(od::value& v, std::string_view& out) { return !v.get_string().get(out); }
+
+// validate_string_value, with a shortcut for the common printable-ASCII text.
+bool valid_text(std::string_view s, bool refuse_commas) {
+  bool printable = true, blank = true, comma = false;
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7F) {
+      printable = false;
+      break;
+    }
+    blank = blank && c == ' ';
+    comma = comma || c == ',';
+  }
+  if (printable) return !blank && !(refuse_commas && comma);
+  return !validate_string_value(s, refuse_commas);
+}
+
+class Reader {
+ public:
+  // One element of the reply: a record in object or array form. `depth` is the level of its
+  // container.
+  bool record(od::value& v, const RecordDesc& desc, void* rec, int depth) {
+    if (depth > kMaxDepth) return false;
+    od::json_type t;
+    if (v.type().get(t)) return false;
+    if (t == od::json_type::object) return object_form(v, desc, static_cast<char*>(rec), depth);
+    if (t == od::json_type::array) return array_form(v, desc, static_cast<char*>(rec), depth);
+    return false;
+  }
+
+  // Checks a value that no field takes, whatever its size.
+  bool skip(od::value& v, int depth) {
+    od::json_type t;
+    if (v.type().get(t)) return false;
+    switch (t) {
+      case od::json_type::array: {
+        if (depth > kMaxDepth) return false;
+        od::array a;
+        if (v.get_array().get(a)) return false;
+        for (auto child : a) {
+          od::value e;
+          if (child.get(e) || !skip(e, depth + 1)) return false;
+        }
+        return true;
+      }
+      case od::json_type::object: {
+        if (depth > kMaxDepth) return false;
+        od::object o;
+        if (v.get_object().get(o)) return false;
+        for (auto child : o) {
+          od::field f;
+          std::string_view key;
+          if (std::move(child).get(f) || f.unescaped_key().get(key)) return false;
+          if (!skip(f.value(), depth + 1)) return false;
+        }
+        return true;
+      }
+      case od::json_type::string: {
+        std::string_view s;
+        return get_text(v, s);
+      }
+      case od::json_type::number:
+        return json::is_json_number(number_token(v));
+      case od::json_type::boolean: {
+        bool b;
+        return !v.get_bool().get(b);
+      }
+      case od::json_type::null: {
+        bool n = false;
+        return !v.is_null().get(n) && n;
+      }
+    }
+    return false;
+  }
+
+  // Builds an untyped value; numbers keep their text.
+  bool raw(od::value& v, json::Value& out, int depth) {
+    od::json_type t;
+    if (v.type().get(t)) return false;
+    switch (t) {
+      case od::json_type::array: {
+        if (depth > kMaxDepth) return false;
+        out.type = json::Type::Array;
+        od::array a;
+        if (v.get_array().get(a)) return false;
+        for (auto child : a) {
+          od::value e;
+          if (child.get(e)) return false;
+          out.items.emplace_back();
+          if (!raw(e, out.items.back(), depth + 1)) return false;
+        }
+        return true;
+      }
+      case od::json_type::object: {
+        if (depth > kMaxDepth) return false;
+        out.type = json::Type::Object;
+        od::object o;
+        if (v.get_object().get(o)) return false;
+        for (auto child : o) {
+          od::field f;
+          std::string_view key;
+          if (std::move(child).get(f) || f.unescaped_key().get(key)) return false;
+          out.members.push_back(json::Member{std::string(key), json::Value{}});
+          if (!raw(f.value(), out.members.back().value, depth + 1)) return false;
+        }
+        json::normalize_members(out.members);
+        return true;
+      }
+      case od::json_type::string: {
+        std::string_view s;
+        if (!get_text(v, s)) return false;
+        out.type = json::Type::String;
+        out.text.assign(s);
+        return true;
+      }
+      case od::json_type::number: {
+        std::string_view tok = number_token(v);
+        if (!json::is_json_number(tok)) return false;
+        out.type = json::Type::Number;
+        out.text = json::raw_number_text(tok);
+        return true;
+      }
+      case od::json_type::boolean:
+        out.type = json::Type::Bool;
+        return !v.get_bool().get(out.boolean);
+      case od::json_type::null: {
+        bool n = false;
+        out.type = json::Type::Null;
+        return !v.is_null().get(n) && n;
+      }
+    }
+    return false;
+  }
+
+ private:
+  bool object_form(od::value& v, const RecordDesc& desc, char* base, int depth) {
+    od::object obj;
+    if (v.get_object().get(obj)) return false;
+    const uint32_t n = desc.field_count;
+    const uint32_t words = (n + 63) / 64;
+    uint64_t inline_seen[kInlineSeenWords] = {};
+    std::vector<uint64_t> heap_seen;
+    uint64_t* seen = inline_seen;
+    if (words > kInlineSeenWords) {
+      heap_seen.assign(words, 0);
+      seen = heap_seen.data();
+    }
+    uint32_t next = 0;  // the field after the last one matched: the likely next key
+    for (auto child : obj) {
+      od::field f;
+      if (std::move(child).get(f)) return false;
+      int idx;
+      if (next < n && raw_key_is(f.key().raw(), desc.fields[next].json_key, desc.key_lens[next])) {
+        idx = static_cast<int>(next);
+      } else {
+        std::string_view key;
+        if (!member_key(f, key)) return false;
+        idx = rec::find_field(desc, key);
+      }
+      if (idx < 0) {
+        if (!skip(f.value(), depth + 1)) return false;
+        continue;
+      }
+      const auto i = static_cast<uint32_t>(idx);
+      const uint64_t bit = uint64_t(1) << (i & 63);
+      if (seen[i >> 6] & bit) return false;  // duplicate field
+      seen[i >> 6] |= bit;
+      const FieldDesc& fd = desc.fields[i];
+      if (!field(f.value(), fd, base + fd.offset, depth + 1)) return false;
+      next = i + 1;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!(seen[i >> 6] & (uint64_t(1) << (i & 63))) && rec::key_required(desc.fields[i])) return false;
+    }
+    return true;
+  }
+
+  bool array_form(od::value& v, const RecordDesc& desc, char* base, int depth) {
+    od::array arr;
+    if (v.get_array().get(arr)) return false;
+    uint32_t i = 0;
+    for (auto child : arr) {
+      od::value e;
+      if (child.get(e)) return false;
+      if (i >= desc.field_count) return false;  // trailing content after the last field
+      const FieldDesc& fd = desc.fields[i];
+      if (!field(e, fd, base + fd.offset, depth + 1)) return false;
+      ++i;
+    }
+    return i == desc.field_count;
+  }
+
+  // A field's value; `depth` is the level a container value would have.
+  bool field(od::value& v, const FieldDesc& f, void* member, int depth) {
+    switch (f.shape) {
+      case Shape::Plain:
+        return plain(v, f, member, depth);
+      case Shape::Optional: {
+        bool is_null = false;
+        if (v.is_null().get(is_null)) return false;
+        if (is_null) {
+          rec::opt_reset(f, member);
+          return true;
+        }
+        return plain(v, f, rec::opt_emplace(f, member), depth);
+      }
+      case Shape::List: {
+        if (depth > kMaxDepth) return false;
+        od::array a;
+        if (v.get_array().get(a)) return false;
+        for (auto child : a) {
+          od::value e;
+          if (child.get(e)) return false;
+          if (!plain(e, f, rec::list_emplace_back(f, member), depth + 1)) return false;
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool plain(od::value& v, const FieldDesc& f, void* p, int depth) {
+    std::string_view s;
+    switch (f.kind) {
+      case Kind::Text:
+      case Kind::SecretUrl:
+        if (!get_text(v, s)) return false;
+        static_cast<std::string*>(p)->assign(s);
+        return true;
+      case Kind::ValidatedText:
+      case Kind::Ticker:
+        if (!get_text(v, s) || !valid_text(s, f.kind == Kind::Ticker)) return false;
+        static_cast<std::string*>(p)->assign(s);
+        return true;
+      case Kind::F64:
+        return !v.get_double().get(*static_cast<double*>(p));
+      case Kind::I64: {
+        // Integers only: a fraction or an exponent is refused even when the value is whole.
+        std::string_view tok = number_token(v);
+        if (!json::is_integer_literal(tok)) return false;
+        return !v.get_int64().get(*static_cast<int64_t*>(p));
+      }
+      case Kind::U64:
+      case Kind::U32:
+      case Kind::U8:
+      case Kind::CalendarQuarter: {
+        std::string_view tok = number_token(v);
+        if (!json::is_integer_literal(tok)) return false;
+        uint64_t u;
+        if (v.get_uint64().get(u)) return false;
+        if (f.kind == Kind::U64) {
+          *static_cast<uint64_t*>(p) = u;
+        } else if (f.kind == Kind::U32) {
+          if (u > 0xFFFFFFFFu) return false;
+          *static_cast<uint32_t*>(p) = static_cast<uint32_t>(u);
+        } else {
+          if (u > 0xFF || (f.kind == Kind::CalendarQuarter && (u < 1 || u > 4))) return false;
+          *static_cast<uint8_t*>(p) = static_cast<uint8_t>(u);
+        }
+        return true;
+      }
+      case Kind::Bool:
+        return !v.get_bool().get(*static_cast<bool*>(p));
+      case Kind::Date:
+      case Kind::UsDate: {
+        if (!get_text(v, s)) return false;
+        auto d = f.kind == Kind::Date ? codec::parse_record_date(s) : codec::parse_record_us_date(s);
+        if (!d) return false;
+        *static_cast<Date*>(p) = *d;
+        return true;
+      }
+      case Kind::DateTime: {
+        if (!get_text(v, s)) return false;
+        auto d = codec::parse_record_datetime(s);
+        if (!d) return false;
+        *static_cast<ApiDateTime*>(p) = *d;
+        return true;
+      }
+      case Kind::NumericString:
+        if (!get_text(v, s) || !codec::valid_numeric_string(s)) return false;
+        static_cast<std::string*>(p)->assign(s);
+        return true;
+      case Kind::PercentString:
+        if (!get_text(v, s) || !codec::valid_percent_string(s)) return false;
+        static_cast<std::string*>(p)->assign(s);
+        return true;
+      case Kind::FiscalYear:
+        if (!get_text(v, s) || !codec::valid_fiscal_year(s)) return false;
+        static_cast<std::string*>(p)->assign(s);
+        return true;
+      case Kind::IsoTimestamp:
+        if (!get_text(v, s) || !codec::valid_iso_timestamp(s)) return false;
+        static_cast<std::string*>(p)->assign(s);
+        return true;
+      case Kind::TitleCaseBool:
+      case Kind::YnFlag: {
+        if (!get_text(v, s)) return false;
+        auto b = f.kind == Kind::TitleCaseBool ? codec::parse_title_case_bool(s) : codec::parse_yn_flag(s);
+        if (!b) return false;
+        *static_cast<uint8_t*>(p) = *b;
+        return true;
+      }
+      case Kind::FiscalPeriod: {
+        if (!get_text(v, s)) return false;
+        auto fp = codec::parse_fiscal_period(s);
+        if (!fp) return false;
+        *static_cast<FiscalPeriod*>(p) = *fp;
+        return true;
+      }
+      case Kind::ExactNumber: {
+        od::json_type t;
+        if (v.type().get(t) || t != od::json_type::number) return false;
+        std::string_view tok = number_token(v);
+        if (!json::is_json_number(tok)) return false;
+        *static_cast<std::string*>(p) = json::exact_number_text(tok);
+        return true;
+      }
+      case Kind::RawJson: {
+        auto value = std::make_shared<json::Value>();
+        if (!raw(v, *value, depth)) return false;
+        *static_cast<rec::JsonPtr*>(p) = std::move(value);
+        return true;
+      }
+      case Kind::EmptyDate:
+      case Kind::EmptyOrNullDate: {
+        auto* o = static_cast<std::optional<Date>*>(p);
+        if (f.kind == Kind::EmptyOrNullDate) {
+          bool is_null = false;
+          if (v.is_null().get(is_null)) return false;
+          if (is_null) {
+            o->reset();
+            return true;
+          }
+        }
+        return get_text(v, s) && codec::parse_empty_date(s, *o);
+      }
+      case Kind::Nested:
+        return record(v, *f.nested, p, depth);
+    }
+    return false;
+  }
+};
+
+thread_local od::parser tl_parser;
+
+// Runs `each` on every element of the body's top-level array, then checks that nothing but
+// white space follows. Once the first element has been read, `expect` is told how many
+// elements the body probably holds (from the size of the first one), so the caller can
+// reserve once instead of growing; counting them beforehand would cost a pass of its own.
+template <class Expect, class Each>
+bool for_each_element(const BodyBuffer& body, Expect&& expect, Each&& each) {
+  if (!body) return false;
+  const ByteBuffer& b = *body;
+  od::parser local;
+  od::parser& parser = b.size() > kLargeBody ? local : tl_parser;
+  od::document doc;
+  if (parser.iterate(b.data(), b.size(), b.size() + kBodyPadding).get(doc)) return false;
+  od::array arr;
+  if (doc.get_array().get(arr)) return false;
+  const char* end = b.data() + b.size();
+  const char* first = nullptr;
+  size_t index = 0;
+  for (auto child : arr) {
+    od::value v;
+    if (child.get(v)) return false;
+    if (index < 2) {
+      const char* at = nullptr;
+      if (v.current_location().get(at)) return false;
+      if (index == 0) {
+        first = at;
+      } else if (at > first) {
+        const auto stride = static_cast<size_t>(at - first);
+        const size_t guess = static_cast<size_t>(end - first) / stride + 1;
+        expect(std::min(guess, b.size() / 8 + 1));
+      }
+    }
+    ++index;
+    if (!each(v)) return false;
+  }
+  // Past the array's closing bracket nothing may remain: the parser's structural scan leaves
+  // any byte other than JSON white space as a token.
+  return doc.current_location().error() == simdjson::OUT_OF_BOUNDS;
+}
+
+}  // namespace
+
+std::optional<rec::RecordList> decode_json(const RecordDesc& desc, const BodyBuffer& body) {
+  rec::RecordList list(&desc);
+  Reader reader;
+  bool ok = for_each_element(
+      body, [&](size_t n) { list.reserve(n); },
+      [&](od::value& v) { return reader.record(v, desc, list.emplace_back(), 2); });
+  if (!ok) return std::nullopt;
+  return list;
+}
+
+std::optional<std::vector<json::Value>> decode_json_values(const BodyBuffer& body) {
+  std::vector<json::Value> out;
+  Reader reader;
+  bool ok = for_each_element(
+      body, [&](size_t n) { out.reserve(n); },
+      [&](od::value& v) {
+        out.emplace_back();
+        return reader.raw(v, out.back(), 2);
+      });
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+BodyBuffer make_body(std::string_view text) {
+  auto buf = std::make_shared<ByteBuffer>();
+  buf->reserve(text.size());
+  buf->append(text.data(), text.size());
+  return buf;
+}
+
+}  // namespace quarn

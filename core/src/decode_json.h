@@ -1,0 +1,38 @@
+// The JSON reply decoder: a top-level JSON array whose elements are read by the generic
+// record reader straight from the body buffer (in place, no copy), walking the record's
+// field table. Any failure gives no value; the reader's details are not kept.
+//
+// Rules of the record reader:
+// - an element is a JSON object (members matched to fields by exact, unescaped key; unknown
+//   keys skipped whatever their size; a known key met twice fails; a required field never
+//   seen fails; an Opt<> field never seen is absent) or a JSON array of exactly one value
+//   per field in declaration order;
+// - arrays and objects nest at most 127 levels, the reply's array counting as the first;
+// - only JSON white space may follow the array; malformed JSON anywhere (skipped values
+//   included) fails.
+#pragma once
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "body.h"
+#include "json_value.h"
+#include "record.h"
+
+namespace quarn {
+
+std::optional<rec::RecordList> decode_json(const rec::RecordDesc& desc, const BodyBuffer& body);
+
+template <class R>
+std::optional<rec::RecordList> decode_json(const BodyBuffer& body) {
+  return decode_json(R::desc(), body);
+}
+
+// A JSON array of arbitrary values, each element kept as an untyped value (the same nesting
+// and trailing-data rules).
+std::optional<std::vector<json::Value>> decode_json_values(const BodyBuffer& body);
+
+// Copies `text` into a new body buffer with the padding the reader needs (tests and tools).
+BodyBuffer make_body(std::string_view text);
+
+}  // namespace quarn

@@ -1,0 +1,92 @@
+#include "endpoints/company.h"
+
+#include "responses/company.h"
+
+namespace quarn::endpoints {
+namespace {
+
+using ep::Arg;
+using ep::Param;
+using ep::QueryDesc;
+using ep::ResultKind;
+using namespace quarn::records;
+
+constexpr Param kSymbol[] = {{"symbol", "symbol", Arg::Ticker, true, 0, nullptr}};
+constexpr Param kCik[] = {{"cik", "cik", Arg::ValidatedText, true, 0, nullptr}};
+constexpr Param kSymbols[] = {{"symbols", "symbols", Arg::Symbols, true, 0, nullptr}};
+constexpr Param kName[] = {{"name", "name", Arg::SearchTerm, true, 0, nullptr}};
+constexpr Param kYear[] = {{"year", "year", Arg::ValidatedText, false, 0, nullptr}};
+constexpr Param kPaging[] = {{"page", "page", Arg::U32, false, 0, nullptr},
+                             {"limit", "limit", Arg::U32, false, 1, nullptr}};
+constexpr Param kSymbolLimit[] = {{"symbol", "symbol", Arg::Ticker, true, 0, nullptr},
+                                  {"limit", "limit", Arg::U32, false, 1, nullptr}};
+constexpr Param kSymbolLimitRange[] = {{"symbol", "symbol", Arg::Ticker, true, 0, nullptr},
+                                       {"limit", "limit", Arg::U32, false, 1, nullptr},
+                                       {"from_", "from", Arg::Date, false, 2, nullptr},
+                                       {"to", "to", Arg::Date, false, 3, nullptr}};
+
+constexpr QueryDesc kProfileQuery{"ProfileQuery", kSymbol, 1};
+constexpr QueryDesc kProfileByCikQuery{"ProfileByCikQuery", kCik, 1};
+constexpr QueryDesc kCompanyNotesQuery{"CompanyNotesQuery", kSymbol, 1};
+constexpr QueryDesc kStockPeersQuery{"StockPeersQuery", kSymbol, 1};
+constexpr QueryDesc kDelistedCompaniesQuery{"DelistedCompaniesQuery", kPaging, 2};
+constexpr QueryDesc kEmployeeCountQuery{"EmployeeCountQuery", kSymbolLimit, 2};
+constexpr QueryDesc kHistoricalEmployeeCountQuery{"HistoricalEmployeeCountQuery", kSymbolLimit, 2};
+constexpr QueryDesc kMarketCapitalizationQuery{"MarketCapitalizationQuery", kSymbol, 1};
+constexpr QueryDesc kBatchMarketCapitalizationQuery{"BatchMarketCapitalizationQuery", kSymbols, 1};
+constexpr QueryDesc kHistoricalMarketCapitalizationQuery{"HistoricalMarketCapitalizationQuery",
+                                                         kSymbolLimitRange, 4};
+constexpr QueryDesc kSharesFloatQuery{"SharesFloatQuery", kSymbol, 1};
+constexpr QueryDesc kAllSharesFloatQuery{"AllSharesFloatQuery", kPaging, 2};
+constexpr QueryDesc kLatestMergersAcquisitionsQuery{"LatestMergersAcquisitionsQuery", kPaging, 2};
+constexpr QueryDesc kSearchMergersAcquisitionsQuery{"SearchMergersAcquisitionsQuery", kName, 1};
+constexpr QueryDesc kKeyExecutivesQuery{"KeyExecutivesQuery", kSymbol, 1};
+constexpr QueryDesc kExecutiveCompensationQuery{"ExecutiveCompensationQuery", kSymbol, 1};
+constexpr QueryDesc kExecutiveCompensationBenchmarkQuery{"ExecutiveCompensationBenchmarkQuery", kYear, 1};
+
+}  // namespace
+
+const ep::EndpointDecl kCompanyEndpoints[17] = {
+    {"profile", "profile", &kProfileQuery, &CompanyProfile::desc, ResultKind::Records,
+     "Retrieves worldwide company profiles by provider ticker."},
+    {"profile_by_cik", "profile-cik", &kProfileByCikQuery, &CompanyProfile::desc, ResultKind::Records,
+     "Retrieves US company profiles by representation-preserving CIK."},
+    {"notes", "company-notes", &kCompanyNotesQuery, &CompanyNote::desc, ResultKind::Records,
+     "Retrieves company-issued notes for a US company."},
+    {"stock_peers", "stock-peers", &kStockPeersQuery, &StockPeer::desc, ResultKind::Records,
+     "Retrieves worldwide stock peers for a company."},
+    {"delisted_companies", "delisted-companies", &kDelistedCompaniesQuery, &DelistedCompany::desc,
+     ResultKind::Records, "Retrieves delisted US companies with optional provider pagination."},
+    {"employee_count", "employee-count", &kEmployeeCountQuery, &EmployeeCount::desc, ResultKind::Records,
+     "Retrieves current employee-count filings for a US company."},
+    {"historical_employee_count", "historical-employee-count", &kHistoricalEmployeeCountQuery,
+     &EmployeeCount::desc, ResultKind::Records, "Retrieves historical employee-count filings for a US company."},
+    {"market_capitalization", "market-capitalization", &kMarketCapitalizationQuery,
+     &CompanyMarketCapitalization::desc, ResultKind::Records,
+     "Retrieves current worldwide market capitalization for one company."},
+    {"batch_market_capitalization", "market-capitalization-batch", &kBatchMarketCapitalizationQuery,
+     &CompanyMarketCapitalization::desc, ResultKind::Records,
+     "Retrieves current worldwide market capitalization for multiple companies."},
+    {"historical_market_capitalization", "historical-market-capitalization",
+     &kHistoricalMarketCapitalizationQuery, &CompanyMarketCapitalization::desc, ResultKind::Records,
+     "Retrieves historical worldwide market capitalization for one company."},
+    {"shares_float", "shares-float", &kSharesFloatQuery, &CompanyShareFloat::desc, ResultKind::Records,
+     "Retrieves current worldwide share-float data for one company."},
+    {"all_shares_float", "shares-float-all", &kAllSharesFloatQuery, &ShareFloat::desc, ResultKind::Records,
+     "Retrieves paginated worldwide share-float data for all companies."},
+    {"latest_mergers_acquisitions", "mergers-acquisitions-latest", &kLatestMergersAcquisitionsQuery,
+     &MergerAcquisition::desc, ResultKind::Records,
+     "Retrieves the latest US mergers and acquisitions with optional pagination."},
+    {"search_mergers_acquisitions", "mergers-acquisitions-search", &kSearchMergersAcquisitionsQuery,
+     &MergerAcquisition::desc, ResultKind::Records,
+     "Searches US mergers and acquisitions by representation-preserving company name."},
+    {"key_executives", "key-executives", &kKeyExecutivesQuery, &CompanyExecutive::desc, ResultKind::Records,
+     "Retrieves worldwide company executives by provider ticker."},
+    {"executive_compensation", "governance-executive-compensation", &kExecutiveCompensationQuery,
+     &ExecutiveCompensation::desc, ResultKind::Records, "Retrieves executive compensation for a US company."},
+    {"executive_compensation_benchmark", "executive-compensation-benchmark",
+     &kExecutiveCompensationBenchmarkQuery, &ExecutiveCompensationBenchmark::desc, ResultKind::Records,
+     "Retrieves US executive-compensation benchmarks with an optional year."},
+};
+
+}  // namespace quarn::endpoints

@@ -1,0 +1,301 @@
+// The service's value forms as text checks, and the reader of already parsed JSON values.
+#include "field_codecs.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "json_value.h"
+
+namespace quarn::codec {
+
+namespace {
+inline bool digit(char c) { return c >= '0' && c <= '9'; }
+
+bool two_digits(std::string_view s, size_t at, int& out) {
+  if (at + 2 > s.size() || !digit(s[at]) || !digit(s[at + 1])) return false;
+  out = (s[at] - '0') * 10 + (s[at + 1] - '0');
+  return true;
+}
+}  // namespace
+
+bool valid_numeric_string(std::string_view text) { return json::is_json_number(text); }
+
+bool valid_percent_string(std::string_view text) {
+  return text.size() >= 2 && text.back() == '%' && json::is_json_number(text.substr(0, text.size() - 1));
+}
+
+bool valid_fiscal_year(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!digit(c)) return false;
+  }
+  return true;
+}
+
+bool valid_iso_timestamp(std::string_view s) {
+  if (s.size() < 20 || !Date::parse(s.substr(0, 10))) return false;
+  if (s[10] != 'T' && s[10] != 't' && s[10] != ' ') return false;
+  int hour, minute, second;
+  if (!two_digits(s, 11, hour) || s[13] != ':' || !two_digits(s, 14, minute) || s[16] != ':' ||
+      !two_digits(s, 17, second))
+    return false;
+  if (hour > 23 || minute > 59 || second > 60) return false;
+  size_t i = 19;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    size_t start = i;
+    while (i < s.size() && digit(s[i])) ++i;
+    if (i == start) return false;
+  }
+  if (i >= s.size()) return false;
+  if (s[i] == 'Z' || s[i] == 'z') return i + 1 == s.size();
+  if (s[i] == '+' || s[i] == '-') {
+    ++i;
+  } else if (s.compare(i, 3, "\xE2\x88\x92") == 0) {  // U+2212 MINUS SIGN
+    i += 3;
+  } else {
+    return false;
+  }
+  int oh, om;
+  if (!two_digits(s, i, oh) || i + 2 >= s.size() || s[i + 2] != ':' || !two_digits(s, i + 3, om)) return false;
+  return oh <= 23 && om <= 59 && i + 5 == s.size();
+}
+
+std::optional<Date> parse_record_date(std::string_view text) {
+  auto d = Date::parse(text);
+  if (!d || d->year < 1) return std::nullopt;
+  return d;
+}
+
+std::optional<Date> parse_record_us_date(std::string_view text) {
+  auto d = Date::parse_us(text);
+  if (!d || d->year < 1) return std::nullopt;
+  return d;
+}
+
+std::optional<ApiDateTime> parse_record_datetime(std::string_view text) {
+  auto d = ApiDateTime::parse(text);
+  if (!d || d->date.year < 1) return std::nullopt;
+  return d;
+}
+
+bool parse_empty_date(std::string_view text, std::optional<Date>& out) {
+  if (text.empty()) {
+    out.reset();
+    return true;
+  }
+  out = parse_record_date(text);
+  return out.has_value();
+}
+
+std::optional<uint8_t> parse_title_case_bool(std::string_view text) {
+  if (text == "True") return 0;
+  if (text == "False") return 1;
+  return std::nullopt;
+}
+
+const char* title_case_bool_text(uint8_t v) { return v == 0 ? "True" : "False"; }
+
+std::optional<uint8_t> parse_yn_flag(std::string_view text) {
+  if (text == "Y") return 0;
+  if (text == "N") return 1;
+  return std::nullopt;
+}
+
+const char* yn_flag_text(uint8_t v) { return v == 0 ? "Y" : "N"; }
+
+std::optional<FiscalPeriod> parse_fiscal_period(std::string_view text) {
+  if (text.size() != 2) return std::nullopt;
+  if (text == "FY") return FiscalPeriod::FY;
+  if (text[0] == 'Q' && text[1] >= '1' && text[1] <= '4') return static_cast<FiscalPeriod>(text[1] - '1');
+  return std::nullopt;
+}
+
+// ---- reading parsed values ----------------------------------------------------------------------
+
+namespace {
+
+bool read_integer(const json::Value& v, bool is_signed, int64_t& s, uint64_t& u) {
+  if (v.type != json::Type::Number || !json::is_integer_literal(v.text)) return false;
+  const std::string& t = v.text;
+  if (is_signed) {
+    errno = 0;
+    char* end = nullptr;
+    long long r = std::strtoll(t.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    s = r;
+    return true;
+  }
+  if (t[0] == '-') return t == "0";
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long r = std::strtoull(t.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  u = r;
+  return true;
+}
+
+bool read_plain(const rec::FieldDesc& f, const json::Value& v, void* p) {
+  using rec::Kind;
+  const bool is_string = v.type == json::Type::String;
+  switch (f.kind) {
+    case Kind::Text:
+    case Kind::SecretUrl:
+      if (!is_string) return false;
+      *static_cast<std::string*>(p) = v.text;
+      return true;
+    case Kind::ValidatedText:
+    case Kind::Ticker:
+      if (!is_string || validate_string_value(v.text, f.kind == Kind::Ticker)) return false;
+      *static_cast<std::string*>(p) = v.text;
+      return true;
+    case Kind::F64: {
+      if (v.type != json::Type::Number) return false;
+      double d;
+      if (!json::read_finite_double(v.text, &d)) return false;
+      *static_cast<double*>(p) = d;
+      return true;
+    }
+    case Kind::I64: {
+      int64_t s;
+      uint64_t u;
+      if (!read_integer(v, true, s, u)) return false;
+      *static_cast<int64_t*>(p) = s;
+      return true;
+    }
+    case Kind::U64:
+    case Kind::U32:
+    case Kind::U8:
+    case Kind::CalendarQuarter: {
+      int64_t s;
+      uint64_t u;
+      if (!read_integer(v, false, s, u)) return false;
+      if (f.kind == Kind::U64) {
+        *static_cast<uint64_t*>(p) = u;
+      } else if (f.kind == Kind::U32) {
+        if (u > 0xFFFFFFFFu) return false;
+        *static_cast<uint32_t*>(p) = static_cast<uint32_t>(u);
+      } else {
+        if (u > 0xFF) return false;
+        if (f.kind == Kind::CalendarQuarter && (u < 1 || u > 4)) return false;
+        *static_cast<uint8_t*>(p) = static_cast<uint8_t>(u);
+      }
+      return true;
+    }
+    case Kind::Bool:
+      if (v.type != json::Type::Bool) return false;
+      *static_cast<bool*>(p) = v.boolean;
+      return true;
+    case Kind::Date:
+    case Kind::UsDate: {
+      if (!is_string) return false;
+      auto d = f.kind == Kind::Date ? parse_record_date(v.text) : parse_record_us_date(v.text);
+      if (!d) return false;
+      *static_cast<Date*>(p) = *d;
+      return true;
+    }
+    case Kind::DateTime: {
+      if (!is_string) return false;
+      auto d = parse_record_datetime(v.text);
+      if (!d) return false;
+      *static_cast<ApiDateTime*>(p) = *d;
+      return true;
+    }
+    case Kind::NumericString:
+    case Kind::PercentString:
+    case Kind::FiscalYear:
+    case Kind::IsoTimestamp: {
+      if (!is_string) return false;
+      bool ok = f.kind == Kind::NumericString   ? valid_numeric_string(v.text)
+                : f.kind == Kind::PercentString ? valid_percent_string(v.text)
+                : f.kind == Kind::FiscalYear    ? valid_fiscal_year(v.text)
+                                                : valid_iso_timestamp(v.text);
+      if (!ok) return false;
+      *static_cast<std::string*>(p) = v.text;
+      return true;
+    }
+    case Kind::TitleCaseBool:
+    case Kind::YnFlag: {
+      if (!is_string) return false;
+      auto b = f.kind == Kind::TitleCaseBool ? parse_title_case_bool(v.text) : parse_yn_flag(v.text);
+      if (!b) return false;
+      *static_cast<uint8_t*>(p) = *b;
+      return true;
+    }
+    case Kind::FiscalPeriod: {
+      if (!is_string) return false;
+      auto fp = parse_fiscal_period(v.text);
+      if (!fp) return false;
+      *static_cast<FiscalPeriod*>(p) = *fp;
+      return true;
+    }
+    case Kind::ExactNumber:
+      if (v.type != json::Type::Number) return false;
+      *static_cast<std::string*>(p) = json::exact_number_text(v.text);
+      return true;
+    case Kind::RawJson:
+      *static_cast<rec::JsonPtr*>(p) = std::make_shared<const json::Value>(v);
+      return true;
+    case Kind::EmptyDate:
+    case Kind::EmptyOrNullDate: {
+      auto* o = static_cast<std::optional<Date>*>(p);
+      if (v.type == json::Type::Null && f.kind == Kind::EmptyOrNullDate) {
+        o->reset();
+        return true;
+      }
+      return is_string && parse_empty_date(v.text, *o);
+    }
+    case Kind::Nested:
+      return read_record(*f.nested, v, p);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool read_value(const rec::FieldDesc& f, const json::Value& v, void* member) {
+  switch (f.shape) {
+    case rec::Shape::Plain:
+      return read_plain(f, v, member);
+    case rec::Shape::Optional:
+      if (v.type == json::Type::Null) {
+        rec::opt_reset(f, member);
+        return true;
+      }
+      return read_plain(f, v, rec::opt_emplace(f, member));
+    case rec::Shape::List:
+      if (v.type != json::Type::Array) return false;
+      rec::list_reserve(f, member, v.items.size());
+      for (const json::Value& item : v.items) {
+        if (!read_plain(f, item, rec::list_emplace_back(f, member))) return false;
+      }
+      return true;
+  }
+  return false;
+}
+
+bool read_record(const rec::RecordDesc& desc, const json::Value& v, void* rec) {
+  auto* base = static_cast<char*>(rec);
+  if (v.type == json::Type::Object) {
+    for (uint32_t i = 0; i < desc.field_count; ++i) {
+      const rec::FieldDesc& f = desc.fields[i];
+      const json::Value* m = v.find(f.json_key);
+      if (m == nullptr) {
+        if (rec::key_required(f)) return false;
+        continue;
+      }
+      if (!read_value(f, *m, base + f.offset)) return false;
+    }
+    return true;
+  }
+  if (v.type == json::Type::Array) {
+    if (v.items.size() != desc.field_count) return false;
+    for (uint32_t i = 0; i < desc.field_count; ++i) {
+      if (!read_value(desc.fields[i], v.items[i], base + desc.fields[i].offset)) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace quarn::codec

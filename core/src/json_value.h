@@ -1,0 +1,85 @@
+// The untyped JSON value model used by raw-JSON and exact-number fields: null, boolean,
+// number kept as its text (any size and precision), string, array, and object whose members
+// are held in ascending byte order of their UTF-8 keys (a repeated key keeps its last value).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarn::json {
+
+// Arrays and objects may nest at most this deep, the outermost container counting as 1.
+inline constexpr int kMaxDepth = 127;
+
+enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
+
+struct Member;
+
+struct Value {
+  Type type = Type::Null;
+  bool boolean = false;
+  std::string text;             // Number: the number's text; String: the decoded string
+  std::vector<Value> items;     // Array
+  std::vector<Member> members;  // Object, ascending key order, keys unique
+
+  static Value null() { return Value{}; }
+  static Value from_bool(bool b);
+  static Value number(std::string text);  // the caller guarantees a JSON number text
+  static Value string(std::string text);
+  static Value array(std::vector<Value> items);
+  // Sorts the members by key; of repeated keys the last one stays.
+  static Value object(std::vector<Member> members);
+
+  bool is_null() const { return type == Type::Null; }
+  // Member lookup in an object (binary search); nullptr when absent or not an object.
+  const Value* find(std::string_view key) const;
+};
+
+struct Member {
+  std::string key;
+  Value value;
+};
+
+// Structural equality: numbers by text, strings by content, arrays in order, objects by
+// their (sorted) members.
+bool operator==(const Value& a, const Value& b);
+inline bool operator!=(const Value& a, const Value& b) { return !(a == b); }
+
+// Sorts members by key and drops all but the last of repeated keys (stable).
+void normalize_members(std::vector<Member>& members);
+
+// Compact JSON text: no blanks, numbers as held, strings escaping '"', '\' and U+0000-U+001F.
+std::string to_json(const Value& v);
+void write_json(const Value& v, std::string& out);
+void write_json_string(std::string_view s, std::string& out);
+
+// Parses one complete JSON text (white space allowed around the value, nothing else after
+// it), at most `max_depth` levels deep. On failure returns false and describes the fault,
+// with its line and column, in `error`. The text must be valid UTF-8 or the parse fails.
+bool parse(std::string_view text, Value& out, std::string* error = nullptr, int max_depth = kMaxDepth);
+
+// ---- number texts ---------------------------------------------------------------------------
+// True when `text` is exactly one JSON number by the RFC 8259 grammar (no blanks).
+bool is_json_number(std::string_view text);
+// True for an optional "-" followed by one or more ASCII digits and nothing else.
+bool is_integer_literal(std::string_view text);
+// The text a raw JSON value keeps for a number read from JSON: the text as written, except
+// that an integer whose digits are all zero is "0" (so -0 becomes 0).
+std::string raw_number_text(std::string_view text);
+// The text an exact-number field keeps from a reply: as raw_number_text, and an exponent is
+// written as a lower-case "e" followed by its sign ("+" when the reply has none).
+std::string exact_number_text(std::string_view text);
+// The shortest text that reads back as `v`, always with a point or an exponent: 1.0, 100.0,
+// -0.0, 1.5e-7, 1e21. `v` must be finite.
+std::string format_double(double v);
+// The canonical form of an exact number: an integer literal stays (all zero digits become
+// "0"); otherwise the text read as a finite double is printed by format_double; a text that
+// does not read as a finite double stays unchanged.
+std::string canonical_number(std::string_view text);
+// Reads a JSON number text as a double; false when the value is not finite (e.g. 1e400).
+// Magnitudes below the smallest double read as a zero of the number's sign.
+bool read_finite_double(std::string_view text, double* out);
+
+}  // namespace quarn::json

@@ -1,0 +1,187 @@
+#include "coercion.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "errors.h"
+#include "query.h"
+
+namespace quarn::py::coerce {
+namespace {
+
+bool refuse(std::string_view param, std::string_view reason) {
+  raise(validation_error(param, reason));
+  return false;
+}
+
+bool refuse(std::string_view param, StringValueError reason) {
+  raise(validation_error(param, reason));
+  return false;
+}
+
+bool checked_text(std::string_view param, std::string text, bool refuse_commas, std::string& out) {
+  if (auto err = validate_string_value(text, refuse_commas)) return refuse(param, *err);
+  out = std::move(text);
+  return true;
+}
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// One accepted text of an enumeration and the query text it writes.
+struct Choice {
+  const char* accepted;
+  const char* written;
+};
+
+// Matches `text` against the choices; refuses with "<label> must be one of <listed>" or,
+// when `fixed` is given, with that fixed reason.
+template <size_t N>
+bool choose(std::string_view param, std::string_view text, const Choice (&choices)[N], const char* label,
+            std::initializer_list<const char*> listed, const char* fixed, std::string& out) {
+  for (const Choice& c : choices) {
+    if (ascii_iequal(text, c.accepted)) {
+      out = c.written;
+      return true;
+    }
+  }
+  if (fixed) return refuse(param, fixed);
+  std::string reason = label;
+  reason += " must be one of ";
+  bool first = true;
+  for (const char* l : listed) {
+    if (!first) reason += ", ";
+    reason += l;
+    first = false;
+  }
+  return refuse(param, reason);
+}
+
+constexpr const char* kU32Reason = "must be an integer from 0 through 4294967295";
+
+}  // namespace
+
+bool ticker(std::string_view param, std::string text, std::string& out) {
+  return checked_text(param, std::move(text), true, out);
+}
+
+bool ticker_list(std::string_view param, SymbolsArg arg, std::string& out) {
+  if (!arg.many) return checked_text(param, arg.items.empty() ? std::string() : std::move(arg.items[0]), true, out);
+  std::string joined;
+  for (size_t i = 0; i < arg.items.size(); ++i) {
+    if (auto err = validate_string_value(arg.items[i], true)) {
+      std::string indexed(param);
+      indexed.push_back('[');
+      indexed.append(std::to_string(i));
+      indexed.push_back(']');
+      return refuse(indexed, *err);
+    }
+    if (i) joined += ',';
+    joined += arg.items[i];
+  }
+  if (arg.items.empty()) return refuse(param, kEmptyTickerList);
+  out = std::move(joined);
+  return true;
+}
+
+bool validated_text(std::string_view param, std::string text, std::string& out) {
+  return checked_text(param, std::move(text), false, out);
+}
+
+bool search_term(std::string_view param, std::string text, std::string& out) {
+  return checked_text(param, std::move(text), false, out);
+}
+
+bool plain_text(std::string_view param, std::string text, std::string& out) {
+  if (is_blank(text)) return refuse(param, display(StringValueError::Blank));
+  out = std::move(text);
+  return true;
+}
+
+bool date(std::string_view param, const DateArg& arg, std::string& out) {
+  std::string text;
+  if (arg.is_date) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", static_cast<int>(arg.date.year), static_cast<int>(arg.date.month),
+                  static_cast<int>(arg.date.day));
+    text = buf;
+  } else {
+    text = arg.text;
+  }
+  auto parsed = Date::parse(text);
+  if (!parsed) {
+    raise(validation_error(param, InvalidTemporalValue{"YYYY-MM-DD date"}));
+    return false;
+  }
+  out = parsed->to_string();
+  return true;
+}
+
+bool u32(std::string_view param, int64_t value, std::string& out) {
+  if (value < 0 || value > 4294967295LL) return refuse(param, kU32Reason);
+  out = format_u64(static_cast<uint64_t>(value));
+  return true;
+}
+
+bool u64(std::string_view param, int64_t value, std::string& out) {
+  if (value < 0) return refuse(param, "must be a non-negative integer");
+  out = format_u64(static_cast<uint64_t>(value));
+  return true;
+}
+
+bool i64(std::string_view, int64_t value, std::string& out) {
+  out = format_i64(value);
+  return true;
+}
+
+bool finite_f64(std::string_view param, double value, std::string& out) {
+  if (!std::isfinite(value)) return refuse(param, kNonFiniteDecimal);
+  out = format_f64(value);
+  return true;
+}
+
+bool quarter(std::string_view param, int64_t value, std::string& out) {
+  if (value < 1 || value > 4) return refuse(param, "quarter must be an integer from 1 through 4");
+  out = std::to_string(value);
+  return true;
+}
+
+bool fiscal_period(std::string_view param, std::string_view text, std::string& out) {
+  static const Choice kChoices[] = {{"Q1", "Q1"}, {"Q2", "Q2"}, {"Q3", "Q3"}, {"Q4", "Q4"}, {"FY", "FY"}};
+  return choose(param, text, kChoices, "fiscal period", {"Q1", "Q2", "Q3", "Q4", "FY"}, nullptr, out);
+}
+
+bool chart_timeframe(std::string_view param, std::string_view text, std::string& out) {
+  static const Choice kChoices[] = {{"1min", "1min"},   {"5min", "5min"},   {"15min", "15min"}, {"30min", "30min"},
+                                    {"1hour", "1hour"}, {"4hour", "4hour"}, {"1day", "1day"}};
+  return choose(param, text, kChoices, "timeframe", {"1min", "5min", "15min", "30min", "1hour", "4hour", "1day"},
+                nullptr, out);
+}
+
+bool statement_period(std::string_view param, std::string_view text, std::string& out) {
+  static const Choice kChoices[] = {{"Q1", "Q1"},         {"Q2", "Q2"},         {"Q3", "Q3"},
+                                    {"Q4", "Q4"},         {"FY", "FY"},         {"annual", "annual"},
+                                    {"quarter", "quarter"}, {"quarterly", "quarter"}};
+  return choose(param, text, kChoices, nullptr, {},
+                "statement period must be one of Q1, Q2, Q3, Q4, FY, annual, quarter", out);
+}
+
+bool retrieval_frequency(std::string_view param, std::string_view text, std::string& out) {
+  static const Choice kChoices[] = {{"annual", "annual"}, {"quarter", "quarter"}, {"quarterly", "quarter"}};
+  return choose(param, text, kChoices, "retrieval frequency", {"annual", "quarter"}, nullptr, out);
+}
+
+bool segmentation_structure(std::string_view param, std::string_view text, std::string& out) {
+  static const Choice kChoices[] = {{"flat", "flat"}};
+  return choose(param, text, kChoices, "segmentation structure", {"flat"}, nullptr, out);
+}
+
+}  // namespace quarn::py::coerce

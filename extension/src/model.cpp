@@ -1,0 +1,692 @@
+// The generic model class. An instance is laid out as the object header, a pointer to the
+// class's TypeInfo, then the record itself (aligned to 16 bytes); everything the class does
+// walks the record's field table.
+#include "model.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "binding.h"
+#include "field_codecs.h"
+#include "json_value.h"
+#include "pyconv.h"
+#include "registry.h"
+
+namespace quarn::py {
+
+using rec::FieldDesc;
+using rec::Kind;
+using rec::RecordDesc;
+using rec::Shape;
+
+namespace {
+
+struct TypeInfo {
+  const RecordDesc* desc = nullptr;
+  PyTypeObject* type = nullptr;  // one reference kept for the life of the process
+  std::string qualname;          // "QuoteShort.__new__"
+  std::vector<Param> params;     // every field, keyword-only and required
+  Signature sig{};
+  std::vector<const char*> names;  // every field's Python name, for the repr
+};
+
+constexpr size_t kInfoOffset = sizeof(PyObject);
+constexpr size_t kRecordOffset = (sizeof(PyObject) + sizeof(void*) + 15) & ~size_t(15);
+
+struct Registry {
+  std::unordered_map<const RecordDesc*, TypeInfo*> by_desc;
+  std::unordered_map<const PyTypeObject*, TypeInfo*> by_type;
+  std::unordered_map<const RecordDesc*, const ModelExtras*> extras;
+};
+
+Registry& registry() {
+  static Registry* r = new Registry;  // lives for the process, like the classes
+  return *r;
+}
+
+PyObject* default_secret_repr(std::string_view) { return PyUnicode_FromString("[REDACTED URL]"); }
+SecretReprFn g_secret_repr = &default_secret_repr;
+
+inline TypeInfo*& info_slot(PyObject* o) {
+  return *reinterpret_cast<TypeInfo**>(reinterpret_cast<char*>(o) + kInfoOffset);
+}
+inline char* record_of(PyObject* o) { return reinterpret_cast<char*>(o) + kRecordOffset; }
+inline bool visible(const FieldDesc& f) { return (f.flags & rec::kFieldHidden) == 0; }
+
+// A new, empty instance (record not yet constructed).
+PyObject* alloc_instance(PyTypeObject* type) {
+  auto alloc = reinterpret_cast<allocfunc>(PyType_GetSlot(type, Py_tp_alloc));
+  return alloc(type, 0);
+}
+
+// ---- record -> Python ----------------------------------------------------------------------------
+
+enum class Mode { Attr, Dict, Pickle };
+
+PyObject* member_py(const FieldDesc& f, const void* member, Mode mode);
+
+PyObject* record_dict(const RecordDesc& desc, const void* rec) {
+  PyObject* dict = PyDict_New();
+  if (dict == nullptr) return nullptr;
+  auto* base = static_cast<const char*>(rec);
+  for (uint32_t i = 0; i < desc.field_count; ++i) {
+    const FieldDesc& f = desc.fields[i];
+    if (!visible(f)) continue;
+    PyObject* v = member_py(f, base + f.offset, Mode::Dict);
+    if (v == nullptr || PyDict_SetItemString(dict, f.py_name, v) < 0) {
+      Py_XDECREF(v);
+      Py_DECREF(dict);
+      return nullptr;
+    }
+    Py_DECREF(v);
+  }
+  return dict;
+}
+
+PyObject* plain_py(const FieldDesc& f, const void* p, Mode mode) {
+  switch (f.kind) {
+    case Kind::Text:
+    case Kind::ValidatedText:
+    case Kind::Ticker:
+    case Kind::NumericString:
+    case Kind::PercentString:
+    case Kind::FiscalYear:
+    case Kind::IsoTimestamp:
+    case Kind::SecretUrl:
+      return str_from(*static_cast<const std::string*>(p));
+    case Kind::F64:
+      return PyFloat_FromDouble(*static_cast<const double*>(p));
+    case Kind::I64:
+      return PyLong_FromLongLong(*static_cast<const int64_t*>(p));
+    case Kind::U64:
+      return PyLong_FromUnsignedLongLong(*static_cast<const uint64_t*>(p));
+    case Kind::U32:
+      return PyLong_FromUnsignedLong(*static_cast<const uint32_t*>(p));
+    case Kind::U8:
+    case Kind::CalendarQuarter:
+      return PyLong_FromUnsignedLong(*static_cast<const uint8_t*>(p));
+    case Kind::Bool:
+      return PyBool_FromLong(*static_cast<const bool*>(p));
+    case Kind::Date:
+    case Kind::UsDate:
+      return date_to_py(*static_cast<const Date*>(p));
+    case Kind::DateTime:
+      return datetime_to_py(*static_cast<const ApiDateTime*>(p));
+    case Kind::TitleCaseBool:
+      return PyUnicode_FromString(codec::title_case_bool_text(*static_cast<const uint8_t*>(p)));
+    case Kind::YnFlag:
+      return PyUnicode_FromString(codec::yn_flag_text(*static_cast<const uint8_t*>(p)));
+    case Kind::FiscalPeriod:
+      return PyUnicode_FromString(display(*static_cast<const FiscalPeriod*>(p)));
+    case Kind::ExactNumber:
+      return number_to_py(*static_cast<const std::string*>(p));
+    case Kind::RawJson: {
+      const auto& v = *static_cast<const rec::JsonPtr*>(p);
+      if (!v) Py_RETURN_NONE;
+      return mode == Mode::Pickle ? json_to_text(*v, f.py_name) : dynamic_json_to_py(*v);
+    }
+    case Kind::EmptyDate:
+    case Kind::EmptyOrNullDate: {
+      const auto& d = *static_cast<const std::optional<Date>*>(p);
+      if (!d) Py_RETURN_NONE;
+      return date_to_py(*d);
+    }
+    case Kind::Nested:
+      if (mode == Mode::Dict) return record_dict(*f.nested, p);
+      return model_from_record(*f.nested, const_cast<void*>(p), false);
+  }
+  Py_RETURN_NONE;
+}
+
+PyObject* member_py(const FieldDesc& f, const void* member, Mode mode) {
+  switch (f.shape) {
+    case Shape::Plain:
+      return plain_py(f, member, mode);
+    case Shape::Optional: {
+      const void* p = rec::opt_get(f, member);
+      if (p == nullptr) Py_RETURN_NONE;
+      return plain_py(f, p, mode);
+    }
+    case Shape::List: {
+      const size_t n = rec::list_size(f, member);
+      PyObject* list = PyList_New(static_cast<Py_ssize_t>(n));
+      if (list == nullptr) return nullptr;
+      for (size_t i = 0; i < n; ++i) {
+        PyObject* item = plain_py(f, rec::list_at(f, member, i), mode);
+        if (item == nullptr) {
+          Py_DECREF(list);
+          return nullptr;
+        }
+        PyList_SetItem(list, static_cast<Py_ssize_t>(i), item);
+      }
+      return list;
+    }
+  }
+  Py_RETURN_NONE;
+}
+
+// ---- Python -> record ----------------------------------------------------------------------------
+
+// A raw-JSON text whose parsing waits until every argument has been converted.
+struct PendingJson {
+  const FieldDesc* field;
+  PyObject* text;     // a reference held until the parse
+  rec::JsonPtr* out;  // into the record under construction (storage reserved beforehand)
+};
+
+int fail_with_note(const FieldDesc& f) {
+  add_note(f.py_name);
+  return -1;
+}
+
+int text_arg(PyObject* o, const FieldDesc& f, std::string* out) {
+  std::string_view s;
+  if (arg_str(o, f.py_name, &s) < 0) return -1;
+  out->assign(s);
+  return 0;
+}
+
+int date_arg(PyObject* o, const FieldDesc& f, Date* out) {
+  int is = is_date(o);
+  if (is < 0) return fail_with_note(f);
+  if (is == 0) {
+    raise_not_instance(o, "date");
+    return fail_with_note(f);
+  }
+  return date_fields(o, out) < 0 ? fail_with_note(f) : 0;
+}
+
+int plain_from_py(const FieldDesc& f, PyObject* o, void* p, std::vector<PendingJson>& pending) {
+  switch (f.kind) {
+    case Kind::Text:
+    case Kind::ValidatedText:
+    case Kind::Ticker:
+    case Kind::NumericString:
+    case Kind::PercentString:
+    case Kind::FiscalYear:
+    case Kind::IsoTimestamp:
+    case Kind::SecretUrl:
+      return text_arg(o, f, static_cast<std::string*>(p));
+    case Kind::F64:
+      return arg_f64(o, f.py_name, static_cast<double*>(p));
+    case Kind::I64:
+      return arg_i64(o, f.py_name, static_cast<int64_t*>(p));
+    case Kind::U64:
+      return arg_u64(o, f.py_name, static_cast<uint64_t*>(p));
+    case Kind::U32:
+    case Kind::U8:
+    case Kind::CalendarQuarter: {
+      uint64_t v;
+      if (arg_u64(o, f.py_name, &v) < 0) return -1;
+      const uint64_t max = f.kind == Kind::U32 ? 0xFFFFFFFFu : 0xFFu;
+      if (v > max) {
+        PyErr_Format(PyExc_OverflowError, "int too large for an unsigned %d-bit integer", f.kind == Kind::U32 ? 32 : 8);
+        return fail_with_note(f);
+      }
+      if (f.kind == Kind::U32) {
+        *static_cast<uint32_t*>(p) = static_cast<uint32_t>(v);
+        return 0;
+      }
+      if (f.kind == Kind::CalendarQuarter && (v < 1 || v > 4)) {
+        PyErr_SetString(PyExc_ValueError, kInvalidCalendarQuarter);
+        return fail_with_note(f);
+      }
+      *static_cast<uint8_t*>(p) = static_cast<uint8_t>(v);
+      return 0;
+    }
+    case Kind::Bool:
+      return arg_bool(o, f.py_name, static_cast<bool*>(p));
+    case Kind::Date:
+    case Kind::UsDate:
+      return date_arg(o, f, static_cast<Date*>(p));
+    case Kind::DateTime: {
+      int is = is_datetime(o);
+      if (is < 0) return fail_with_note(f);
+      if (is == 0) {
+        raise_not_instance(o, "datetime");
+        return fail_with_note(f);
+      }
+      return datetime_fields(o, static_cast<ApiDateTime*>(p)) < 0 ? fail_with_note(f) : 0;
+    }
+    case Kind::TitleCaseBool:
+    case Kind::YnFlag:
+    case Kind::FiscalPeriod: {
+      std::string_view s;
+      if (arg_str(o, f.py_name, &s) < 0) return -1;
+      if (f.kind == Kind::FiscalPeriod) {
+        auto v = codec::parse_fiscal_period(s);
+        if (!v) {
+          PyErr_SetString(PyExc_ValueError, "expected one of 'Q1', 'Q2', 'Q3', 'Q4', 'FY'");
+          return fail_with_note(f);
+        }
+        *static_cast<FiscalPeriod*>(p) = *v;
+        return 0;
+      }
+      auto v = f.kind == Kind::TitleCaseBool ? codec::parse_title_case_bool(s) : codec::parse_yn_flag(s);
+      if (!v) {
+        PyErr_SetString(PyExc_ValueError,
+                        f.kind == Kind::TitleCaseBool ? "expected 'True' or 'False'" : "expected 'Y' or 'N'");
+        return fail_with_note(f);
+      }
+      *static_cast<uint8_t*>(p) = *v;
+      return 0;
+    }
+    case Kind::ExactNumber:
+      // Raised as it is: the number's own error does not name the parameter.
+      return py_to_number(o, static_cast<std::string*>(p));
+    case Kind::RawJson:
+      if (o == Py_None) {  // only reached for a plain field: a present JSON null
+        *static_cast<rec::JsonPtr*>(p) = std::make_shared<const json::Value>();
+        return 0;
+      }
+      if (!PyUnicode_Check(o)) {
+        raise_not_instance(o, "str");
+        return fail_with_note(f);
+      }
+      // Held until parsed: converting the later arguments may run Python code.
+      Py_INCREF(o);
+      pending.push_back(PendingJson{&f, o, static_cast<rec::JsonPtr*>(p)});
+      return 0;
+    case Kind::EmptyDate:
+    case Kind::EmptyOrNullDate: {
+      auto* d = static_cast<std::optional<Date>*>(p);
+      if (o == Py_None) {
+        d->reset();
+        return 0;
+      }
+      Date v;
+      if (date_arg(o, f, &v) < 0) return -1;
+      *d = v;
+      return 0;
+    }
+    case Kind::Nested: {
+      void* src = model_record(o, *f.nested);
+      if (src == nullptr) {
+        if (PyErr_Occurred()) return fail_with_note(f);
+        raise_not_instance(o, f.nested->name);
+        return fail_with_note(f);
+      }
+      f.nested->destroy(p);
+      f.nested->copy_construct(p, src);
+      return 0;
+    }
+  }
+  return 0;
+}
+
+int member_from_py(const FieldDesc& f, PyObject* o, void* member, std::vector<PendingJson>& pending) {
+  switch (f.shape) {
+    case Shape::Plain:
+      return plain_from_py(f, o, member, pending);
+    case Shape::Optional:
+      if (o == Py_None) {
+        rec::opt_reset(f, member);
+        return 0;
+      }
+      return plain_from_py(f, o, rec::opt_emplace(f, member), pending);
+    case Shape::List: {
+      int seq = PyUnicode_Check(o) ? 0 : PySequence_Check(o);
+      if (seq == 0) {
+        raise_not_instance(o, "Sequence");
+        return fail_with_note(f);
+      }
+      Py_ssize_t n = PySequence_Size(o);
+      if (n < 0) return fail_with_note(f);
+      rec::list_reserve(f, member, static_cast<size_t>(n));
+      for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject* item = PySequence_GetItem(o, i);
+        if (item == nullptr) return fail_with_note(f);
+        int rc = plain_from_py(f, item, rec::list_emplace_back(f, member), pending);
+        Py_DECREF(item);
+        if (rc < 0) return -1;
+      }
+      return 0;
+    }
+  }
+  return 0;
+}
+
+// ---- slots and methods -----------------------------------------------------------------------------
+
+TypeInfo* info_for_type(PyTypeObject* type) {
+  auto& reg = registry();
+  auto it = reg.by_type.find(type);
+  return it == reg.by_type.end() ? nullptr : it->second;
+}
+
+PyObject* model_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+  TypeInfo* info = info_for_type(type);
+  if (info == nullptr) {
+    PyErr_SetString(PyExc_TypeError, "cannot create instances of this type");
+    return nullptr;
+  }
+  const RecordDesc& desc = *info->desc;
+  PyObject* inline_bound[64];
+  std::vector<PyObject*> heap_bound;
+  PyObject** bound = inline_bound;
+  if (desc.field_count > 64) {
+    heap_bound.resize(desc.field_count);
+    bound = heap_bound.data();
+  }
+  if (bind_tuple(info->sig, args, kwargs, bound) < 0) return nullptr;
+  PyObject* self = alloc_instance(type);
+  if (self == nullptr) return nullptr;
+  char* rec = record_of(self);
+  desc.construct(rec);
+  info_slot(self) = info;
+
+  std::vector<PendingJson> pending;
+  int rc = 0;
+  for (uint32_t i = 0; i < desc.field_count && rc == 0; ++i) {
+    const FieldDesc& f = desc.fields[i];
+    rc = member_from_py(f, bound[i], rec + f.offset, pending);
+  }
+  for (size_t k = 0; k < pending.size() && rc == 0; ++k) {
+    std::string_view text;
+    auto value = std::make_shared<json::Value>();
+    if (str_view(pending[k].text, &text) < 0 || parse_json_field(text, pending[k].field->py_name, value.get()) < 0) {
+      rc = -1;
+      break;
+    }
+    *pending[k].out = std::move(value);
+  }
+  for (const PendingJson& p : pending) Py_DECREF(p.text);
+  if (rc < 0) {
+    Py_DECREF(self);
+    return nullptr;
+  }
+  return self;
+}
+
+void model_dealloc(PyObject* self) {
+  PyTypeObject* type = Py_TYPE(self);
+  TypeInfo* info = info_slot(self);
+  if (info != nullptr) info->desc->destroy(record_of(self));
+  auto free_fn = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
+  free_fn(self);
+  Py_DECREF(type);
+}
+
+PyObject* model_get(PyObject* self, void* closure) {
+  const auto* f = static_cast<const FieldDesc*>(closure);
+  return member_py(*f, record_of(self) + f->offset, Mode::Attr);
+}
+
+PyObject* model_repr(PyObject* self) {
+  TypeInfo* info = info_slot(self);
+  const RecordDesc& desc = *info->desc;
+  const char* rec = record_of(self);
+  std::vector<PyObject*> reprs;
+  reprs.reserve(desc.field_count);
+  PyObject* result = nullptr;
+  bool ok = true;
+  for (uint32_t i = 0; i < desc.field_count && ok; ++i) {
+    const FieldDesc& f = desc.fields[i];
+    PyObject* r = nullptr;
+    if (f.kind == Kind::SecretUrl && !visible(f) && f.shape == Shape::Plain) {
+      r = g_secret_repr(*reinterpret_cast<const std::string*>(rec + f.offset));
+    } else {
+      PyObject* v = member_py(f, rec + f.offset, Mode::Attr);
+      if (v != nullptr) {
+        r = PyObject_Repr(v);
+        Py_DECREF(v);
+      }
+    }
+    if (r == nullptr) ok = false;
+    else reprs.push_back(r);
+  }
+  if (ok) result = render_repr_rendered(desc.name, info->names.data(), reprs.data(), reprs.size());
+  for (PyObject* r : reprs) Py_DECREF(r);
+  return result;
+}
+
+PyObject* model_richcompare(PyObject* a, PyObject* b, int op) {
+  if ((op != Py_EQ && op != Py_NE) || Py_TYPE(a) != Py_TYPE(b)) Py_RETURN_NOTIMPLEMENTED;
+  TypeInfo* info = info_slot(a);
+  bool equal = rec::records_equal(*info->desc, record_of(a), record_of(b));
+  return PyBool_FromLong(op == Py_EQ ? equal : !equal);
+}
+
+PyObject* model_to_dict(PyObject* self, PyObject*) { return record_dict(*info_slot(self)->desc, record_of(self)); }
+
+PyObject* model_getnewargs_ex(PyObject* self, PyObject*) {
+  const RecordDesc& desc = *info_slot(self)->desc;
+  const char* rec = record_of(self);
+  PyObject* kwargs = PyDict_New();
+  if (kwargs == nullptr) return nullptr;
+  for (uint32_t i = 0; i < desc.field_count; ++i) {
+    const FieldDesc& f = desc.fields[i];
+    PyObject* v = member_py(f, rec + f.offset, Mode::Pickle);
+    if (v == nullptr || PyDict_SetItemString(kwargs, f.py_name, v) < 0) {
+      Py_XDECREF(v);
+      Py_DECREF(kwargs);
+      return nullptr;
+    }
+    Py_DECREF(v);
+  }
+  PyObject* empty = PyTuple_New(0);
+  PyObject* result = empty ? PyTuple_Pack(2, empty, kwargs) : nullptr;
+  Py_XDECREF(empty);
+  Py_DECREF(kwargs);
+  return result;
+}
+
+const char kToDictDoc[] =
+    "to_dict($self)\n--\n\nReturns the row as a `dict` keyed by attribute name; nested models become\n"
+    "dicts and lists of models become lists of dicts.";
+const char kGetNewArgsDoc[] = "__getnewargs_ex__($self)\n--\n\n";
+
+// ---- exact numbers in canonical form -----------------------------------------------------------
+
+void canonicalize(const RecordDesc& desc, void* rec);
+
+void canonicalize_plain(const FieldDesc& f, void* p) {
+  if (f.kind == Kind::ExactNumber) {
+    auto* s = static_cast<std::string*>(p);
+    *s = json::canonical_number(*s);
+  } else {
+    canonicalize(*f.nested, p);
+  }
+}
+
+void canonicalize(const RecordDesc& desc, void* rec) {
+  auto* base = static_cast<char*>(rec);
+  for (uint32_t i = 0; i < desc.field_count; ++i) {
+    const FieldDesc& f = desc.fields[i];
+    const bool has = f.kind == Kind::ExactNumber ||
+                     (f.kind == Kind::Nested && (f.nested->traits & rec::kRecordHasExactNumber));
+    if (!has) continue;
+    void* m = base + f.offset;
+    switch (f.shape) {
+      case Shape::Plain:
+        canonicalize_plain(f, m);
+        break;
+      case Shape::Optional:
+        if (const void* p = rec::opt_get(f, m)) canonicalize_plain(f, const_cast<void*>(p));
+        break;
+      case Shape::List:
+        for (size_t k = 0, n = rec::list_size(f, m); k < n; ++k)
+          canonicalize_plain(f, const_cast<void*>(rec::list_at(f, m, k)));
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+// ---- public ------------------------------------------------------------------------------------------
+
+void set_model_extras(const RecordDesc& desc, const ModelExtras* extras) { registry().extras[&desc] = extras; }
+
+void set_secret_repr(SecretReprFn fn) { g_secret_repr = fn ? fn : &default_secret_repr; }
+
+PyObject* model_type(const RecordDesc& desc, const char* module) {
+  Registry& reg = registry();
+  if (auto it = reg.by_desc.find(&desc); it != reg.by_desc.end()) {
+    Py_INCREF(it->second->type);
+    return reinterpret_cast<PyObject*>(it->second->type);
+  }
+  if (desc.align > 16) {
+    PyErr_Format(PyExc_SystemError, "record %s is over-aligned", desc.name);
+    return nullptr;
+  }
+  const ModelExtras* extras = nullptr;
+  if (auto it = reg.extras.find(&desc); it != reg.extras.end()) extras = it->second;
+
+  auto* info = new TypeInfo;
+  info->desc = &desc;
+  info->qualname = std::string(desc.name) + ".__new__";
+  std::string doc = std::string(desc.name) + "(*";
+  for (uint32_t i = 0; i < desc.field_count; ++i) {
+    const FieldDesc& f = desc.fields[i];
+    info->params.push_back(Param{f.py_name, true, true});
+    info->names.push_back(f.py_name);
+    doc += ", ";
+    doc += f.py_name;
+  }
+  doc += ")\n--\n\n";
+  info->sig = Signature{info->qualname.c_str(), info->params.data(), desc.field_count};
+
+  // Persistent tables: the class keeps pointers into them.
+  auto* getset = new std::vector<PyGetSetDef>;
+  for (uint32_t i = 0; i < desc.field_count; ++i) {
+    const FieldDesc& f = desc.fields[i];
+    if (!visible(f)) continue;
+    getset->push_back(PyGetSetDef{f.py_name, &model_get, nullptr, nullptr, const_cast<FieldDesc*>(&f)});
+  }
+  if (extras && extras->getset) {
+    for (const PyGetSetDef* g = extras->getset; g->name; ++g) getset->push_back(*g);
+  }
+  getset->push_back(PyGetSetDef{nullptr, nullptr, nullptr, nullptr, nullptr});
+  auto* methods = new std::vector<PyMethodDef>;
+  methods->push_back(PyMethodDef{"__getnewargs_ex__", &model_getnewargs_ex, METH_NOARGS, kGetNewArgsDoc});
+  methods->push_back(PyMethodDef{"to_dict", &model_to_dict, METH_NOARGS, kToDictDoc});
+  if (extras && extras->methods) {
+    for (const PyMethodDef* m = extras->methods; m->ml_name; ++m) methods->push_back(*m);
+  }
+  methods->push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
+
+  std::string full_name = std::string(module) + "." + desc.name;
+  const char* spec_name = strdup(full_name.c_str());  // tp_name points here for good
+  std::string doc_text = extras && extras->doc ? extras->doc : doc;
+  PyType_Slot slots[] = {
+      {Py_tp_new, reinterpret_cast<void*>(&model_new)},
+      {Py_tp_dealloc, reinterpret_cast<void*>(&model_dealloc)},
+      {Py_tp_repr, reinterpret_cast<void*>(extras && extras->repr ? extras->repr : &model_repr)},
+      {Py_tp_richcompare, reinterpret_cast<void*>(&model_richcompare)},
+      {Py_tp_hash, reinterpret_cast<void*>(&PyObject_HashNotImplemented)},
+      {Py_tp_getset, getset->data()},
+      {Py_tp_methods, methods->data()},
+      {Py_tp_doc, const_cast<char*>(doc_text.c_str())},
+      {0, nullptr},
+  };
+  PyType_Spec spec{spec_name, static_cast<int>(kRecordOffset + desc.size), 0,
+                   Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE, slots};
+  PyObject* type = PyType_FromSpec(&spec);
+  if (type == nullptr) return nullptr;
+
+  // __match_args__ is a class attribute of an immutable type: it is stored straight into the
+  // class dictionary (the generic attribute setter bypasses the type's own refusal), and the
+  // attribute cache is told.
+  std::vector<const char*> visible_names;
+  for (uint32_t i = 0; i < desc.field_count; ++i) {
+    if (visible(desc.fields[i])) visible_names.push_back(desc.fields[i].py_name);
+  }
+  PyObject* match = PyTuple_New(static_cast<Py_ssize_t>(visible_names.size()));
+  if (match == nullptr) {
+    Py_DECREF(type);
+    return nullptr;
+  }
+  for (size_t i = 0; i < visible_names.size(); ++i) {
+    PyObject* s = PyUnicode_InternFromString(visible_names[i]);
+    if (s == nullptr) {
+      Py_DECREF(match);
+      Py_DECREF(type);
+      return nullptr;
+    }
+    PyTuple_SetItem(match, static_cast<Py_ssize_t>(i), s);
+  }
+  PyObject* key = PyUnicode_InternFromString("__match_args__");
+  int rc = key ? PyObject_GenericSetAttr(type, key, match) : -1;
+  Py_XDECREF(key);
+  Py_DECREF(match);
+  if (rc < 0) {
+    Py_DECREF(type);
+    return nullptr;
+  }
+  PyType_Modified(reinterpret_cast<PyTypeObject*>(type));
+
+  info->type = reinterpret_cast<PyTypeObject*>(type);
+  reg.by_desc[&desc] = info;
+  reg.by_type[info->type] = info;
+  Py_INCREF(type);  // the registry's reference
+  return type;
+}
+
+PyTypeObject* model_type_of(const RecordDesc& desc) {
+  Registry& reg = registry();
+  if (auto it = reg.by_desc.find(&desc); it != reg.by_desc.end()) return it->second->type;
+  for (const ModelReg* m = model_list(); m != nullptr; m = m->next) {
+    if (&m->record() == &desc) {
+      PyObject* type = model_type(desc, m->module);
+      if (type == nullptr) return nullptr;
+      Py_DECREF(type);  // the registry keeps it
+      return reinterpret_cast<PyTypeObject*>(type);
+    }
+  }
+  PyErr_Format(PyExc_SystemError, "no model class is registered for record %s", desc.name);
+  return nullptr;
+}
+
+PyObject* model_from_record(const RecordDesc& desc, void* record, bool move) {
+  PyTypeObject* type = model_type_of(desc);
+  if (type == nullptr) return nullptr;
+  PyObject* self = alloc_instance(type);
+  if (self == nullptr) return nullptr;
+  if (move) desc.move_construct(record_of(self), record);
+  else desc.copy_construct(record_of(self), record);
+  info_slot(self) = registry().by_desc[&desc];
+  return self;
+}
+
+void* model_record(PyObject* obj, const RecordDesc& desc) {
+  Registry& reg = registry();
+  auto it = reg.by_desc.find(&desc);
+  if (it == reg.by_desc.end() || Py_TYPE(obj) != it->second->type) return nullptr;
+  return record_of(obj);
+}
+
+PyObject* member_to_py(const FieldDesc& field, const void* record) {
+  return member_py(field, static_cast<const char*>(record) + field.offset, Mode::Attr);
+}
+
+PyObject* records_to_list(rec::RecordList&& records) {
+  const RecordDesc* desc = records.desc();
+  const size_t n = records.size();
+  PyObject* list = PyList_New(static_cast<Py_ssize_t>(n));
+  if (list == nullptr || n == 0) return list;
+  PyTypeObject* type = model_type_of(*desc);
+  if (type == nullptr) {
+    Py_DECREF(list);
+    return nullptr;
+  }
+  TypeInfo* info = registry().by_desc[desc];
+  const bool canonical = (desc->traits & rec::kRecordHasExactNumber) != 0;
+  for (size_t i = 0; i < n; ++i) {
+    PyObject* self = alloc_instance(type);
+    if (self == nullptr) {
+      Py_DECREF(list);
+      return nullptr;
+    }
+    void* src = records.at(i);
+    if (canonical) canonicalize(*desc, src);
+    desc->move_construct(record_of(self), src);
+    info_slot(self) = info;
+    PyList_SetItem(list, static_cast<Py_ssize_t>(i), self);
+  }
+  return list;
+}
+
+}  // namespace quarn::py

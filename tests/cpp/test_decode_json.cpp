@@ -1,0 +1,427 @@
+// The reply decoder and the generic record reader: the quote records for the reader rules,
+// a test-only record for the other kinds, nesting, trailing data and malformed input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "decode_json.h"
+#include "json_value.h"
+#include "responses/quote.h"
+
+namespace quarn::records {
+
+#define TEST_INNER_FIELDS(F, FR) \
+  F(label, "label", Text)        \
+  F(size, "size", U32)
+QUARN_DECLARE_RECORD(TestInner, TEST_INNER_FIELDS)
+QUARN_DEFINE_RECORD(TestInner, TEST_INNER_FIELDS)
+
+// One field of every kind that the quote records do not exercise.
+#define TEST_KINDS_FIELDS(F, FR)                       \
+  F(exact, "exact", ExactNumber)                       \
+  F(raw, "raw", RawJson)                               \
+  F(opt_raw, "optRaw", Opt<RawJson>)                   \
+  F(nullable_raw, "nullableRaw", Nullable<RawJson>)    \
+  F(day, "day", Date)                                  \
+  F(moment, "moment", DateTime)                        \
+  F(us_day, "usDay", UsDate)                           \
+  F(empty_day, "emptyDay", EmptyDate)                  \
+  F(null_day, "nullDay", EmptyOrNullDate)              \
+  F(small, "small", U8)                                \
+  F(count, "count", U64)                               \
+  F(quarter, "quarter", CalendarQuarter)               \
+  F(flag, "flag", Bool)                                \
+  F(title_flag, "titleFlag", TitleCaseBool)            \
+  F(yn, "yn", YnFlag)                                  \
+  F(period, "period", FiscalPeriod)                    \
+  F(numeric, "numeric", NumericString)                 \
+  F(percent, "percent", PercentString)                 \
+  F(fiscal_year, "fiscalYear", FiscalYear)             \
+  F(stamp, "stamp", IsoTimestamp)                      \
+  F(tags, "tags", List<Text>)                          \
+  F(inner, "inner", Nested<TestInner>)                 \
+  F(inners, "inners", List<Nested<TestInner>>)         \
+  F(maybe_inner, "maybeInner", Opt<Nested<TestInner>>) \
+  FR(from_, "from_", "from", Opt<I64>)
+QUARN_DECLARE_RECORD(TestKinds, TEST_KINDS_FIELDS)
+QUARN_DEFINE_RECORD(TestKinds, TEST_KINDS_FIELDS)
+
+}  // namespace quarn::records
+
+namespace {
+
+using quarn::decode_json;
+using quarn::make_body;
+using quarn::rec::RecordDesc;
+using quarn::rec::RecordList;
+using namespace quarn::records;
+
+std::optional<RecordList> decode(const RecordDesc& desc, std::string_view text) {
+  return decode_json(desc, make_body(text));
+}
+
+bool decodes(const RecordDesc& desc, std::string_view text) { return decode(desc, text).has_value(); }
+
+constexpr const char* kShort = R"({"symbol":"AAPL","price":1.5,"change":-0.25,"volume":1000})";
+
+// A full quote object with one member replaced (or removed when `value` is null).
+std::string quote_with(const std::string& key, const char* value) {
+  const std::pair<const char*, const char*> fields[] = {
+      {"symbol", "\"AAPL\""},  {"name", "\"Apple\""},     {"price", "1.5"},       {"changePercentage", "0.1"},
+      {"change", "0.2"},       {"volume", "10"},          {"dayLow", "1"},        {"dayHigh", "2"},
+      {"yearHigh", "3"},       {"yearLow", "0.5"},        {"marketCap", "1e12"},  {"priceAvg50", "1.4"},
+      {"priceAvg200", "1.3"},  {"exchange", "\"NASDAQ\""}, {"open", "1.45"},       {"previousClose", "1.4"},
+      {"timestamp", "1700000000"}};
+  std::string out = "[{";
+  bool first = true;
+  for (auto& [k, v] : fields) {
+    const char* val = k == key ? value : v;
+    if (val == nullptr) continue;
+    if (!first) out += ",";
+    first = false;
+    out += "\"" + std::string(k) + "\":" + val;
+  }
+  return out + "}]";
+}
+
+TEST(DecodeJson, ObjectFormInAnyOrderIgnoresUnknownKeys) {
+  auto list = decode(QuoteShort::desc(),
+                     R"([ {"volume":1000,"name":"Apple","change":-0.25,"exchange":{"deep":[1,{"x":[true,null]}]},
+                        "price":1,"symbol":" AAPL ","extra":"x","extra":2} ] )");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 1u);
+  const auto& q = list->get<QuoteShort>(0);
+  EXPECT_EQ(q.symbol, " AAPL ");
+  EXPECT_EQ(q.price, 1.0);
+  EXPECT_EQ(q.change, -0.25);
+  EXPECT_EQ(q.volume, 1000.0);
+}
+
+TEST(DecodeJson, RepliesInOrderAndTopLevelRules) {
+  auto list = decode(QuoteShort::desc(), std::string("[") + kShort + "," +
+                                             R"(["MSFT",2,0,5])" + "]\n\r\t ");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_EQ(list->get<QuoteShort>(0).symbol, "AAPL");
+  EXPECT_EQ(list->get<QuoteShort>(1).symbol, "MSFT");
+  EXPECT_EQ(list->get<QuoteShort>(1).volume, 5.0);
+
+  auto empty = decode(QuoteShort::desc(), " [ ] ");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->size(), 0u);
+
+  const char* refused[] = {
+      "",                           // empty body
+      "   ",                        // blanks only
+      "{}",                         // object at the top
+      "null", "1", "\"[]\"",        // other top-level values
+      "[]x",                        // trailing data
+      "[] []",                      // a second value
+      "[]\f",                       // form feed is no JSON white space
+      "[]]",                        // stray bracket
+      "[",                          // truncated
+      "[1]",                        // element of the wrong type
+      "[\"AAPL\"]",                 //
+      "[null]",                     //
+  };
+  for (const char* text : refused) EXPECT_FALSE(decodes(QuoteShort::desc(), text)) << text;
+  // One bad element fails the whole reply.
+  EXPECT_FALSE(decodes(QuoteShort::desc(), std::string("[") + kShort + "," + kShort + ",{}]"));
+}
+
+TEST(DecodeJson, FieldRulesOfTheQuoteRecords) {
+  struct Case {
+    const char* key;
+    const char* value;  // nullptr: key removed
+    bool ok;
+  } cases[] = {
+      {"marketCap", nullptr, true},       {"marketCap", "null", true},
+      {"marketCap", "0", true},           {"timestamp", "1700000000", true},
+      {"timestamp", "-9223372036854775808", true},
+      {"timestamp", "1700000000.0", false}, {"timestamp", "1.7e9", false},
+      {"timestamp", "\"1700000000\"", false}, {"timestamp", "9223372036854775808", false},
+      {"timestamp", "null", false},       {"price", "100", true},
+      {"price", "-0", true},              {"price", "12345678901234567890123", true},
+      {"price", "null", false},           {"price", "\"1.5\"", false},
+      {"price", "true", false},           {"price", nullptr, false},
+      {"name", "\"\"", true},             {"name", "\"a\\u0000b\"", true},
+      {"exchange", "\"NYSE,ARCA\"", true}, {"exchange", "\"\"", false},
+      {"exchange", "\"   \"", false},     {"exchange", "\"\\t\"", false},
+      {"exchange", "\"NY\\tSE\"", false}, {"symbol", "\" AAPL \"", true},
+      {"symbol", "\"AAPL,MSFT\"", false}, {"symbol", "\"\"", false},
+      {"symbol", "\"  \"", false},        {"symbol", "\"AAPL\\n\"", false},
+      {"symbol", "\"\\u00a0\"", false},   {"symbol", "17", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decodes(Quote::desc(), quote_with(c.key, c.value)), c.ok)
+        << c.key << " = " << (c.value ? c.value : "(missing)");
+  }
+  auto list = decode(Quote::desc(), quote_with("marketCap", nullptr));
+  ASSERT_TRUE(list);
+  EXPECT_FALSE(list->get<Quote>(0).market_cap.has_value());
+  list = decode(Quote::desc(), quote_with("timestamp", "-9223372036854775808"));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->get<Quote>(0).timestamp, INT64_MIN);
+  EXPECT_EQ(*list->get<Quote>(0).market_cap, 1e12);
+}
+
+TEST(DecodeJson, KeysMatchExactlyOnceAfterUnescaping) {
+  // A key written with escapes is the same key.
+  EXPECT_TRUE(decodes(QuoteShort::desc(), R"([{"\u0073ymbol":"A","pri\u0063e":1,"change":2,"volume":3}])"));
+  // A known key twice fails, even with the same value and for an optional field.
+  EXPECT_FALSE(decodes(QuoteShort::desc(), R"([{"symbol":"A","price":1,"price":1,"change":2,"volume":3}])"));
+  EXPECT_FALSE(decodes(QuoteShort::desc(), R"([{"symbol":"A","pr\u0069ce":1,"price":1,"change":2,"volume":3}])"));
+  EXPECT_FALSE(decodes(Quote::desc(), quote_with("marketCap", "null,\"marketCap\":null")));
+  // Keys are case-sensitive: "1d" is unknown, so "1D" is missing.
+  const char* change = R"([{"symbol":"A","1d":1,"5D":1,"1M":1,"3M":1,"6M":1,"ytd":1,"1Y":1,"3Y":1,"5Y":1,"10Y":1,"max":1}])";
+  EXPECT_FALSE(decodes(StockPriceChange::desc(), change));
+  std::string fixed(change);
+  fixed.replace(fixed.find("1d"), 2, "1D");
+  auto list = decode(StockPriceChange::desc(), fixed);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->get<StockPriceChange>(0).max, 1.0);
+}
+
+TEST(DecodeJson, ArrayFormHasExactlyOneValuePerField) {
+  EXPECT_TRUE(decodes(AftermarketTrade::desc(), R"([["AAPL",1.5,100,1700000000]])"));
+  EXPECT_FALSE(decodes(AftermarketTrade::desc(), R"([["AAPL",1.5,100]])"));
+  EXPECT_FALSE(decodes(AftermarketTrade::desc(), R"([["AAPL",1.5,100,1700000000,1]])"));
+  EXPECT_FALSE(decodes(AftermarketTrade::desc(), R"([[]])"));
+  EXPECT_FALSE(decodes(AftermarketTrade::desc(), R"([["AAPL",1.5,100,1.5]])"));
+  // An optional field keeps its place in the array form; null is allowed there.
+  std::string quote = R"(["AAPL","Apple",1,1,1,1,1,1,1,1,null,1,1,"NASDAQ",1,1,1700000000])";
+  auto list = decode(Quote::desc(), "[" + quote + "]");
+  ASSERT_TRUE(list);
+  EXPECT_FALSE(list->get<Quote>(0).market_cap.has_value());
+}
+
+TEST(DecodeJson, MalformedJsonFailsEvenInsideSkippedValues) {
+  const char* skipped[] = {
+      R"("x":[1,})",       R"("x":{"a":1])",   R"("x":tru)",      R"("x":nul)",     R"("x":01)",
+      R"("x":1.)",         R"("x":"\q")",      R"("x":"\ud800")", R"("x":[1 2])",   R"("x":{"a" 1})",
+      R"("x":{1:2})",      R"("x":-)",         R"("x":+1)",       R"("x":.5)",      R"("x":NaN)",
+      R"("x":[1,])",       R"("x":{"a":1,})",  R"("x":truex)",
+  };
+  for (const char* member : skipped) {
+    std::string text = std::string(R"([{"symbol":"A","price":1,"change":2,"volume":3,)") + member + "}]";
+    EXPECT_FALSE(decodes(QuoteShort::desc(), text)) << member;
+  }
+  // Invalid UTF-8 anywhere.
+  EXPECT_FALSE(decodes(QuoteShort::desc(), "[{\"symbol\":\"A\xff\",\"price\":1,\"change\":2,\"volume\":3}]"));
+}
+
+// Arrays nested `levels` deep (levels >= 1) around the number 1.
+std::string nested_arrays(int levels) { return std::string(levels, '[') + "1" + std::string(levels, ']'); }
+
+TEST(DecodeJson, NestingStopsAt127Levels) {
+  // The reply's array is level 1 and the record object level 2, so a field can hold 125 more.
+  auto with_unknown = [](int levels) {
+    return std::string(R"([{"symbol":"A","price":1,"change":2,"volume":3,"x":)") + nested_arrays(levels) + "}]";
+  };
+  EXPECT_TRUE(decodes(QuoteShort::desc(), with_unknown(125)));
+  EXPECT_FALSE(decodes(QuoteShort::desc(), with_unknown(126)));
+  EXPECT_FALSE(decodes(QuoteShort::desc(), with_unknown(100000)));
+
+  auto values = [](int levels) { return quarn::decode_json_values(make_body("[" + nested_arrays(levels) + "]")); };
+  auto ok = values(126);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(ok->size(), 1u);
+  EXPECT_EQ(quarn::json::to_json((*ok)[0]), nested_arrays(126));
+  EXPECT_FALSE(values(127));
+}
+
+// A TestKinds object with every field set; `replace` swaps in other members (by key).
+std::string kinds(std::initializer_list<std::pair<const char*, const char*>> replace = {}, bool array_form = false) {
+  std::vector<std::pair<std::string, std::string>> fields = {
+      {"exact", "12.50"},
+      {"raw", R"({"b":1,"a":[true,null],"b":-0})"},
+      {"optRaw", "[1E5]"},
+      {"nullableRaw", "null"},
+      {"day", "\"2024-02-29\""},
+      {"moment", "\"2024-03-01 23:59:60\""},
+      {"usDay", "\"02-29-2024\""},
+      {"emptyDay", "\"\""},
+      {"nullDay", "null"},
+      {"small", "255"},
+      {"count", "18446744073709551615"},
+      {"quarter", "4"},
+      {"flag", "false"},
+      {"titleFlag", "\"False\""},
+      {"yn", "\"Y\""},
+      {"period", "\"FY\""},
+      {"numeric", "\"1e400\""},
+      {"percent", "\"-3%\""},
+      {"fiscalYear", "\"0099\""},
+      {"stamp", "\"2024-03-01t14:30:00.123456789+05:30\""},
+      {"tags", R"(["a","",""])"},
+      {"inner", R"({"label":"x","size":1})"},
+      {"inners", R"([["y",2],{"size":3,"label":"z"}])"},
+      {"maybeInner", "null"},
+      {"from", "-5"},
+  };
+  for (auto& [k, v] : replace) {
+    bool found = false;
+    for (auto& f : fields) {
+      if (f.first == k) {
+        found = true;
+        if (v) f.second = v; else f.first.clear();
+      }
+    }
+    if (!found && v) fields.emplace_back(k, v);
+  }
+  std::string out = array_form ? "[[" : "[{";
+  bool first = true;
+  for (auto& [k, v] : fields) {
+    if (k.empty()) continue;
+    if (!first) out += ",";
+    first = false;
+    out += array_form ? v : "\"" + k + "\":" + v;
+  }
+  return out + (array_form ? "]]" : "}]");
+}
+
+TEST(DecodeJson, EveryKindReadsItsForm) {
+  auto list = decode(TestKinds::desc(), kinds());
+  ASSERT_TRUE(list);
+  const auto& r = list->get<TestKinds>(0);
+  EXPECT_EQ(r.exact, "12.50");
+  ASSERT_TRUE(r.raw);
+  EXPECT_EQ(quarn::json::to_json(*r.raw), R"({"a":[true,null],"b":0})");
+  ASSERT_TRUE(r.opt_raw);
+  EXPECT_EQ(quarn::json::to_json(*r.opt_raw), "[1E5]");  // raw values keep the number's text
+  EXPECT_FALSE(r.nullable_raw);
+  EXPECT_EQ(r.day, (quarn::Date{2024, 2, 29}));
+  EXPECT_EQ(r.moment.second, 59);
+  EXPECT_TRUE(r.moment.leap_second);
+  EXPECT_EQ(r.us_day, (quarn::Date{2024, 2, 29}));
+  EXPECT_FALSE(r.empty_day);
+  EXPECT_FALSE(r.null_day);
+  EXPECT_EQ(r.small, 255);
+  EXPECT_EQ(r.count, UINT64_MAX);
+  EXPECT_EQ(r.quarter, 4);
+  EXPECT_FALSE(r.flag);
+  EXPECT_EQ(r.title_flag, 1);
+  EXPECT_EQ(r.yn, 0);
+  EXPECT_EQ(r.period, quarn::FiscalPeriod::FY);
+  EXPECT_EQ(r.numeric, "1e400");
+  EXPECT_EQ(r.percent, "-3%");
+  EXPECT_EQ(r.fiscal_year, "0099");
+  EXPECT_EQ(r.tags, (std::vector<std::string>{"a", "", ""}));
+  EXPECT_EQ(r.inner.label, "x");
+  ASSERT_EQ(r.inners.size(), 2u);
+  EXPECT_EQ(r.inners[1].label, "z");
+  EXPECT_EQ(r.inners[1].size, 3u);
+  EXPECT_FALSE(r.maybe_inner);
+  EXPECT_EQ(r.from_, -5);
+
+  // Optional members: absent when missing, except for Nullable<>, whose key is required.
+  list = decode(TestKinds::desc(), kinds({{"optRaw", nullptr}, {"maybeInner", R"({"label":"m","size":0})"},
+                                          {"from", nullptr}, {"raw", "null"}, {"emptyDay", "\"2024-01-31\""}}));
+  ASSERT_TRUE(list);
+  const auto& s = list->get<TestKinds>(0);
+  EXPECT_FALSE(s.opt_raw);
+  ASSERT_TRUE(s.maybe_inner);
+  EXPECT_EQ(s.maybe_inner->label, "m");
+  EXPECT_FALSE(s.from_);
+  ASSERT_TRUE(s.raw);  // a plain raw field keeps a present null
+  EXPECT_TRUE(s.raw->is_null());
+  EXPECT_EQ(s.empty_day, (quarn::Date{2024, 1, 31}));
+  EXPECT_FALSE(decodes(TestKinds::desc(), kinds({{"nullableRaw", nullptr}})));
+
+  // The array form reads the same values in declaration order.
+  auto as_array = decode(TestKinds::desc(), kinds({}, true));
+  ASSERT_TRUE(as_array);
+  EXPECT_TRUE(quarn::rec::records_equal(TestKinds::desc(), as_array->at(0), decode(TestKinds::desc(), kinds())->at(0)));
+  EXPECT_FALSE(decodes(TestKinds::desc(), kinds({{"from", nullptr}}, true)));
+}
+
+TEST(DecodeJson, KindsRefuseWhatTheirFormsDoNotAllow) {
+  struct Case {
+    const char* key;
+    const char* value;
+    bool ok;
+  } cases[] = {
+      // exact numbers: any JSON number, never a string
+      {"exact", "1e400", true},            {"exact", "-0", true},
+      {"exact", "\"1\"", false},           {"exact", "null", false},
+      // dates: real dates, years 0001-9999
+      {"day", "\"0000-01-01\"", false},    {"day", "\"0001-01-01\"", true},
+      {"day", "\"2023-02-29\"", false},    {"day", "\"2024-1-01\"", false},
+      {"day", "null", false},              {"moment", "\"0000-01-01 00:00:00\"", false},
+      {"moment", "\"2024-03-01T14:30:00\"", false}, {"moment", "\"2024-03-01 24:00:00\"", false},
+      {"usDay", "\"01-01-0000\"", false},  {"usDay", "\"02-29-2023\"", false},
+      {"usDay", "\"2024-02-01\"", false},  {"emptyDay", "\"0000-01-01\"", false},
+      {"emptyDay", "null", false},         {"emptyDay", "\"  \"", false},
+      {"nullDay", "\"\"", true},           {"nullDay", "\"2024-01-31\"", true},
+      {"nullDay", "\"0000-12-31\"", false}, {"nullDay", "nul", false},
+      // integers
+      {"small", "256", false},             {"small", "-1", false},
+      {"small", "1.0", false},             {"count", "18446744073709551616", false},
+      {"count", "-1", false},              {"count", "1e3", false},
+      {"quarter", "0", false},             {"quarter", "5", false},
+      {"quarter", "\"1\"", false},         {"quarter", "1.5", false},
+      {"from", "null", true},              {"from", "2.0", false},
+      // flags and enumerations: exact texts
+      {"flag", "\"true\"", false},         {"flag", "1", false},
+      {"titleFlag", "\"true\"", false},    {"titleFlag", "\"TRUE\"", false},
+      {"yn", "\"y\"", false},              {"yn", "\"Yes\"", false},
+      {"yn", "\"\"", false},               {"period", "\"q1\"", false},
+      {"period", "\"Q5\"", false},         {"period", "\"FY \"", false},
+      // texts holding numbers
+      {"numeric", "1.5", false},           {"numeric", "\" 1\"", false},
+      {"percent", "\"12.5\"", false},      {"percent", "\"12.5%%\"", false},
+      {"fiscalYear", "2024", false},       {"fiscalYear", "\"FY2024\"", false},
+      {"stamp", "\"2024-03-01T14:30:00\"", false},
+      // lists and nested records
+      {"tags", "\"a\"", false},            {"tags", "[1]", false},
+      {"tags", "null", false},             {"tags", "[]", true},
+      {"inner", "null", false},            {"inner", R"({"label":"x"})", false},
+      {"inner", R"(["x",1,2])", false},    {"inners", R"([{"label":"x","size":-1}])", false},
+      {"maybeInner", R"({"label":"x","size":1,"size":1})", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decodes(TestKinds::desc(), kinds({{c.key, c.value}})), c.ok) << c.key << " = " << c.value;
+  }
+}
+
+TEST(DecodeJson, ExactNumbersKeepTheReplyText) {
+  struct Case {
+    const char* in;
+    const char* kept;
+  } cases[] = {{"12.50", "12.50"}, {"-0", "0"}, {"1E5", "1e+5"}, {"1e-5", "1e-5"},
+               {"2E+10", "2e+10"}, {"123456789012345678901234567890", "123456789012345678901234567890"}};
+  for (const Case& c : cases) {
+    auto list = decode(TestKinds::desc(), kinds({{"exact", c.in}}));
+    ASSERT_TRUE(list) << c.in;
+    EXPECT_EQ(list->get<TestKinds>(0).exact, c.kept);
+  }
+}
+
+TEST(DecodeJson, RecordsCompareFieldByField) {
+  auto a = decode(TestKinds::desc(), kinds());
+  auto b = decode(TestKinds::desc(), kinds({{"raw", R"({"a":[true,null],"b":0})"}}));
+  auto c = decode(TestKinds::desc(), kinds({{"inners", R"([["y",2],["z",4]])"}}));
+  ASSERT_TRUE(a && b && c);
+  const RecordDesc& d = TestKinds::desc();
+  EXPECT_TRUE(quarn::rec::records_equal(d, a->at(0), b->at(0)));
+  EXPECT_FALSE(quarn::rec::records_equal(d, a->at(0), c->at(0)));
+  auto nan = decode(QuoteShort::desc(), R"([["A",1,2,3]])");
+  ASSERT_TRUE(nan);
+  nan->get<QuoteShort>(0).price = std::nan("");
+  EXPECT_FALSE(quarn::rec::records_equal(QuoteShort::desc(), nan->at(0), nan->at(0)));
+  nan->get<QuoteShort>(0).price = -0.0;
+  auto zero = decode(QuoteShort::desc(), R"([["A",0,2,3]])");
+  EXPECT_TRUE(quarn::rec::records_equal(QuoteShort::desc(), nan->at(0), zero->at(0)));
+}
+
+TEST(DecodeJson, DescriptorTexts) {
+  EXPECT_STREQ(Quote::desc().expecting, "struct Quote");
+  EXPECT_STREQ(Quote::desc().expecting_len, "struct Quote with 17 elements");
+  EXPECT_STREQ(QuoteShort::desc().expecting_len, "struct QuoteShort with 4 elements");
+  EXPECT_STREQ(TestKinds::desc().fields[24].py_name, "from_");
+  EXPECT_EQ(quarn::rec::find_field(TestKinds::desc(), "from"), 24);
+  EXPECT_EQ(quarn::rec::find_field(TestKinds::desc(), "from_"), -1);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+"""The process runtime: one core client (and connection pool) per QuarnClient, its release,
+fork safety, and calls that block without holding the interpreter lock."""
+
+import gc
+import os
+import threading
+import time
+
+import pytest
+
+import quarn
+
+PATH = "/stable/quote-short"
+
+
+@pytest.fixture
+def quotes(server):
+    server.reply(PATH, [{"symbol": "AAPL", "price": 1.5, "change": -0.25, "volume": 1000.0}])
+    return server
+
+
+def new_client(server):
+    return quarn.QuarnClient(base_url=server.base_url, token="test-token")
+
+
+def port_of_call(server, ns):
+    ns.short("AAPL")
+    return server.last().peer_port
+
+
+def test_one_core_client_per_quarn_client(quotes):
+    a = new_client(quotes)
+    b = new_client(quotes)  # identical settings, still its own pool
+    pa = port_of_call(quotes, a.quote)
+    assert port_of_call(quotes, a.quote) == pa  # another namespace object, same pool
+    assert port_of_call(quotes, a.quote) == pa
+    assert port_of_call(quotes, b.quote) != pa
+
+
+def test_namespace_keeps_the_configuration_alive(quotes):
+    c = new_client(quotes)
+    ns = c.quote
+    port = port_of_call(quotes, ns)
+    del c
+    gc.collect()
+    new_client(quotes).quote.short("AAPL")  # a call through another client prunes the cache
+    assert port_of_call(quotes, ns) == port
+    assert not quotes.wait_closed(port, timeout=0.2)
+
+
+def test_released_client_is_pruned_by_the_next_call(quotes):
+    c = new_client(quotes)
+    port = port_of_call(quotes, c.quote)
+    del c
+    gc.collect()
+    # Nothing is released until some call runs.
+    assert not quotes.wait_closed(port, timeout=0.3)
+    new_client(quotes).quote.short("AAPL")
+    assert quotes.wait_closed(port)
+
+
+@pytest.mark.skipif(not hasattr(os, "fork"), reason="needs fork")
+def test_call_from_forked_child(quotes):
+    c = new_client(quotes)
+    parent_port = port_of_call(quotes, c.quote)
+    r, w = os.pipe()
+    pid = os.fork()
+    if pid == 0:  # child
+        code = 1
+        try:
+            rows = c.quote.short("AAPL")
+            os.write(w, str(len(rows)).encode())
+            code = 0
+        finally:
+            os._exit(code)
+    os.close(w)
+    _, status = os.waitpid(pid, 0)
+    got = os.read(r, 100)
+    os.close(r)
+    assert os.waitstatus_to_exitcode(status) == 0 and got == b"1"
+    ports = [req.peer_port for req in quotes.requests]
+    assert len(ports) == 2 and ports[1] != parent_port  # the child used a connection of its own
+    assert port_of_call(quotes, c.quote) == parent_port  # the parent's pool is untouched
+
+
+def test_other_threads_run_while_a_call_blocks(quotes):
+    quotes.delay(PATH, 0.5)
+    c = new_client(quotes)
+    ticks = 0
+    stop = threading.Event()
+
+    def spin():
+        nonlocal ticks
+        while not stop.is_set():
+            ticks += 1
+            time.sleep(0.001)
+
+    t = threading.Thread(target=spin)
+    t.start()
+    try:
+        c.quote.short("AAPL")
+    finally:
+        stop.set()
+        t.join()
+    assert ticks > 50
+
+
+def test_parallel_calls(quotes):
+    quotes.delay(PATH, 0.4)
+    c = new_client(quotes)
+    clients = [c, c, new_client(quotes), new_client(quotes)] * 2
+    results, errors = [], []
+    barrier = threading.Barrier(len(clients))
+
+    def call(cl):
+        barrier.wait()
+        try:
+            results.append(cl.quote.short("AAPL"))
+        except Exception as exc:  # pragma: no cover - reported below
+            errors.append(exc)
+
+    threads = [threading.Thread(target=call, args=(cl,)) for cl in clients]
+    start = time.monotonic()
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    elapsed = time.monotonic() - start
+    assert not errors and len(results) == len(clients)
+    assert all(r[0].symbol == "AAPL" for r in results)
+    assert elapsed < 0.4 * len(clients) / 2
+
+
+def test_many_first_calls_at_once_share_one_core_client(quotes):
+    c = new_client(quotes)
+    quotes.delay(PATH, 0.2)
+    barrier = threading.Barrier(6)
+    done = []
+
+    def call():
+        barrier.wait()
+        done.append(c.quote.short("AAPL"))
+
+    threads = [threading.Thread(target=call) for _ in range(6)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert len(done) == 6
+    # One pool: once the burst is over, a later call reuses one of its connections.
+    burst_ports = {req.peer_port for req in quotes.requests}
+    quotes.delay(PATH, 0)
+    assert port_of_call(quotes, c.quote) in burst_ports

@@ -1,0 +1,187 @@
+// The stub declarations of what the bridge builds by hand rather than from the registration
+// lists: QuarnClient's constructor, BinaryPayload, the exception classes, the secret-URL
+// functions, __version__, the fixed facade re-exports and the secret-URL accessors of
+// FinancialReportDate. The texts match the runtime docstrings.
+#include "stub_model.h"
+
+namespace quarn::stubs {
+namespace {
+
+const char* const kNative = "quarn._native";
+const char* const kErrors = "quarn._native.errors";
+
+TypeExpr opt_str() { return optional(builtin("str")); }
+
+Param kw(const char* name, TypeExpr type, const char* def = "None") {
+  return Param{name, std::move(type), std::string(def), ParamKind::KeywordOnly};
+}
+
+Class quarn_client() {
+  Class c;
+  c.module = kNative;
+  c.name = "QuarnClient";
+  c.doc =
+      "A synchronous QUARN client with proxy-ready transport configuration.\n"
+      "\n"
+      "When `token` is omitted, the `QUARN_API_KEY` environment variable is read\n"
+      "instead (unset, empty, or whitespace-only counts as absent); an explicit\n"
+      "`token` always wins, and `auth_mode=\"none\"` ignores the variable. A\n"
+      "credential without `auth_mode` selects QUARN's exact `apikey` header; the\n"
+      "other modes combine with the variable as they do with `token`. Omitting\n"
+      "both selects no auth, which is valid only with a custom base URL: against\n"
+      "the default host the constructor raises `QuarnConfigError` naming\n"
+      "`QUARN_API_KEY`.\n"
+      "`timeout` and `connect_timeout` are positive finite numbers of seconds.\n"
+      "`max_response_body_bytes` bounds each buffered response. Authenticated\n"
+      "non-loopback HTTP requires `danger_allow_insecure_authentication=True`.\n"
+      "Redirects are either disabled or restricted to the same origin.";
+  Method ctor;
+  ctor.name = "__new__";
+  ctor.kind = MethodKind::Constructor;
+  ctor.ret = class_ref("QuarnClient", kNative);
+  ctor.params = {
+      kw("token", opt_str()),
+      kw("base_url", opt_str()),
+      kw("path_prefix", opt_str()),
+      kw("auth_mode",
+         optional(literal({"none", "quarn_header", "quarn_query", "bearer", "custom_header", "custom_query"}))),
+      kw("auth_name", opt_str()),
+      kw("auth_prefix", opt_str()),
+      kw("headers", fixed("typing.Optional[typing.Mapping[builtins.str, builtins.str]]", {"builtins", "typing"})),
+      kw("timeout", optional(builtin("float"))),
+      kw("connect_timeout", optional(builtin("float"))),
+      kw("max_response_body_bytes", fixed("typing.Optional[builtins.int]", {"builtins", "typing"})),
+      kw("danger_allow_insecure_authentication", builtin("bool"), "False"),
+      kw("follow_redirects", optional(builtin("bool"))),
+  };
+  c.methods.push_back(std::move(ctor));
+  return c;
+}
+
+Class binary_payload() {
+  Class c;
+  c.module = kNative;
+  c.name = "BinaryPayload";
+  c.doc =
+      "A binary endpoint response, such as an XLSX workbook.\n"
+      "\n"
+      "`data` is the body as `bytes`, `content_type` the exact validated\n"
+      "`Content-Type` header value, and `content_disposition` the\n"
+      "`Content-Disposition` header (an attachment filename hint) when the\n"
+      "provider sent a valid one. Instances are immutable and picklable.";
+  c.properties = {
+      {"data", fixed("bytes"), "The response body.", std::nullopt},
+      {"content_type", builtin("str"), "The exact validated `Content-Type` header value.", std::nullopt},
+      {"content_disposition", opt_str(),
+       "The `Content-Disposition` header value when the provider sent a valid one.", std::nullopt},
+      {"byte_len", builtin("int"), "The body length in bytes.", std::nullopt},
+  };
+  Method ctor;
+  ctor.name = "__new__";
+  ctor.kind = MethodKind::Constructor;
+  ctor.ret = class_ref("BinaryPayload", kNative);
+  ctor.params = {
+      {"data", fixed("bytes"), std::nullopt, ParamKind::PositionalOrKeyword},
+      {"content_type", builtin("str"), std::nullopt, ParamKind::PositionalOrKeyword},
+      {"content_disposition", opt_str(), std::string("None"), ParamKind::PositionalOrKeyword},
+  };
+  c.methods.push_back(std::move(ctor));
+  c.methods.push_back({"__len__", {}, builtin("int"), "", MethodKind::Instance});
+  c.methods.push_back({"__repr__", {}, builtin("str"),
+                       "Reports the size and media type only: the disposition is\n"
+                       "provider-controlled text and the body is opaque.",
+                       MethodKind::Instance});
+  c.methods.push_back({"__getnewargs__", {}, fixed("tuple"), "", MethodKind::Instance});
+  return c;
+}
+
+Class error_class(const char* name, const char* doc, bool base) {
+  Class c;
+  c.module = kErrors;
+  c.name = name;
+  c.doc = doc;
+  c.flags = kSubclassable;
+  if (base) {
+    c.bases = {fixed("builtins.Exception", {"builtins"})};
+    c.attributes = {
+        {"category", opt_str(),
+         "The error category, such as \"status\" for a non-success HTTP status; None on the base class.",
+         std::nullopt},
+        {"endpoint", opt_str(), "The endpoint path the failing request targeted, when known.", std::nullopt},
+        {"status", fixed("typing.Optional[builtins.int]", {"builtins", "typing"}),
+         "The HTTP status code the provider returned, when known.", std::nullopt},
+        {"body", opt_str(), "A redacted, size-bounded excerpt of the response body, when known.", std::nullopt},
+        {"body_truncated", optional(builtin("bool")), "Whether `body` was cut short to stay within the excerpt bound.",
+         std::nullopt},
+    };
+  } else {
+    c.bases = {class_ref("QuarnError", kErrors)};
+  }
+  return c;
+}
+
+}  // namespace
+
+std::vector<Class> bridge_classes() {
+  std::vector<Class> out;
+  out.push_back(quarn_client());
+  out.push_back(binary_payload());
+  out.push_back(error_class("QuarnError", "Base exception for all quarn failures.", true));
+  out.push_back(error_class("QuarnValidationError", "An input failed local validation.", false));
+  out.push_back(error_class("QuarnConfigError", "Client or transport configuration is invalid.", false));
+  out.push_back(error_class("QuarnTransportError", "A request could not be completed by the transport.", false));
+  out.push_back(error_class("QuarnStatusError", "The provider returned a non-success HTTP status.", false));
+  out.push_back(error_class("QuarnDecodeError", "A successful response could not be decoded.", false));
+  return out;
+}
+
+std::vector<Function> bridge_functions() {
+  return {
+      {kNative,
+       "set_reveal_secret_urls",
+       {{"enabled", builtin("bool"), std::nullopt, ParamKind::PositionalOrKeyword}},
+       none_type(),
+       "Turns revealing of secret URLs in `repr()` / `str()` on or off for the\n"
+       "whole process.\n"
+       "\n"
+       "Off by default. Enable only for local debugging: while on, every\n"
+       "`FinancialReportDate` repr prints download links that embed the API key."},
+      {kNative, "reveal_secret_urls", {}, builtin("bool"),
+       "Reports whether secret URLs are currently revealed in `repr()` / `str()`."},
+  };
+}
+
+std::vector<Variable> bridge_variables() { return {{kNative, "__version__", fixed("builtins.str", {"builtins"})}}; }
+
+std::vector<ReExport> fixed_reexports() {
+  const std::vector<std::string> errors = {"QuarnError",          "QuarnValidationError", "QuarnConfigError",
+                                           "QuarnTransportError", "QuarnStatusError",     "QuarnDecodeError"};
+  return {
+      {"quarn", kNative, false,
+       {"QuarnClient", "BinaryPayload", "__version__", "reveal_secret_urls", "set_reveal_secret_urls"}},
+      {"quarn", kErrors, false, errors},
+      {"quarn.errors", kErrors, false, errors},
+      {"quarn.client", kNative, false, {"QuarnClient"}},
+  };
+}
+
+std::map<std::pair<std::string, std::string>, std::vector<Method>> extra_model_methods() {
+  const std::string credential = "treat the value as a credential and never log it.";
+  return {
+      {{"quarn._native.statements.reports", "FinancialReportDate"},
+       {
+           {"expose_secret_url_json", {}, builtin("str"),
+            "Returns the JSON report download URL. The URL embeds the API key:\n" + credential,
+            MethodKind::Instance},
+           {"expose_secret_url_xlsx", {}, builtin("str"),
+            "Returns the XLSX report download URL. The URL embeds the API key:\n" + credential,
+            MethodKind::Instance},
+           {"__repr__", {}, builtin("str"),
+            "Prints every field; the secret URLs show as `[REDACTED URL]` unless\n"
+            "`set_reveal_secret_urls(True)` (or `QUARN_REVEAL_SECRET_URLS`) is on.",
+            MethodKind::Instance},
+       }},
+  };
+}
+
+}  // namespace quarn::stubs
