@@ -8,6 +8,10 @@ cmake -S . -B build/tests -G Ninja -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSIO
 cmake --build build/tests -j "$jobs"
 ctest --test-dir build/tests --output-on-failure -j "$jobs"
 
+# The committed facade package and stubs must match the generator, and pass stubtest
+# against the installed package.
+bash scripts/check-stubs.sh
+
 if [ -d tests/python ] && ls tests/python/test_*.py >/dev/null 2>&1; then
   (cd tests/python && python3 -m pytest -q -p no:cacheprovider)
 fi

@@ -561,6 +561,7 @@ void write_facade(const fs::path& root, const std::string& target, bool package,
   pyi << kHeader;
   std::vector<std::string> all;
   for (const ReExport& r : parts) {
+    if (r.names.empty()) continue;
     py << "from " << r.source << " import (\n";
     for (const std::string& n : r.names) py << "    " << n << ",\n";
     py << ")\n";

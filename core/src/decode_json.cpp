@@ -23,6 +23,8 @@ using rec::Shape;
 
 namespace {
 
+static_assert(kBodyPadding >= simdjson::SIMDJSON_PADDING, "body buffers must carry the parser's padding");
+
 constexpr int kMaxDepth = json::kMaxDepth;
 // Bodies above this size are parsed with a parser of their own, released afterwards, so that
 // a thread does not keep buffers sized for its largest reply.

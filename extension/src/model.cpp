@@ -674,8 +674,9 @@ PyObject* records_to_list(rec::RecordList&& records) {
   }
   TypeInfo* info = registry().by_desc[desc];
   const bool canonical = (desc->traits & rec::kRecordHasExactNumber) != 0;
+  auto alloc = reinterpret_cast<allocfunc>(PyType_GetSlot(type, Py_tp_alloc));
   for (size_t i = 0; i < n; ++i) {
-    PyObject* self = alloc_instance(type);
+    PyObject* self = alloc(type, 0);
     if (self == nullptr) {
       Py_DECREF(list);
       return nullptr;

@@ -145,6 +145,7 @@ TEST(DecodeJson, FieldRulesOfTheQuoteRecords) {
       {"price", "-0", true},              {"price", "12345678901234567890123", true},
       {"price", "null", false},           {"price", "\"1.5\"", false},
       {"price", "true", false},           {"price", nullptr, false},
+      {"price", "1e400", false},          {"price", "1e-400", true},
       {"name", "\"\"", true},             {"name", "\"a\\u0000b\"", true},
       {"exchange", "\"NYSE,ARCA\"", true}, {"exchange", "\"\"", false},
       {"exchange", "\"   \"", false},     {"exchange", "\"\\t\"", false},

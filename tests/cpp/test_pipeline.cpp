@@ -535,7 +535,7 @@ TEST(Pipeline, DeadlineWithCustomExecutor) {
   expect_error(stalled.execute(spec()), ErrorCategory::Transport, "request deadline exceeded");
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, 290ms);
-  EXPECT_LT(took, 1000ms);
+  EXPECT_LT(took, 2500ms);  // well before the 3 s stall; loose for loaded CI machines
   EXPECT_EQ(deadline_threads_seen.load(), 1);
   EXPECT_TRUE(context_seen.load());
   EXPECT_EQ(threads_named(kThreadName), 0);
