@@ -17,8 +17,10 @@ from __future__ import annotations
 import argparse
 import gc
 import json
+import math
 import os
 import platform
+import queue
 import signal
 import statistics
 import subprocess
@@ -44,16 +46,18 @@ class Plan:
     large_repeats: int
     small_repeats: int
     threads: list[int]
-    thread_large_calls: int  # calls of the large reply per thread count, split over the threads
-    thread_small_calls: int
+    thread_large_calls: int  # least calls of the large reply per thread count, split over the threads
+    thread_small_calls: int  # least one-row calls per thread count
+    thread_seconds: float  # aim for about this long per thread count at one thread
+    thread_max_calls: int
 
 
 FULL = Plan(exchange_rows=100_000, batch_rows=20_000, small_calls=2_000, large_repeats=7,
             small_repeats=5, threads=[1, 2, 4, 8], thread_large_calls=16,
-            thread_small_calls=2_000)
+            thread_small_calls=2_000, thread_seconds=1.5, thread_max_calls=20_000)
 SMOKE = Plan(exchange_rows=5_000, batch_rows=1_000, small_calls=200, large_repeats=2,
              small_repeats=2, threads=[1, 2, 4, 8], thread_large_calls=8,
-             thread_small_calls=200)
+             thread_small_calls=200, thread_seconds=0.05, thread_max_calls=2_000)
 
 # Ratio limits of quarn's time to a contender's (smaller is faster).
 TARGETS = [
@@ -101,35 +105,61 @@ def time_small(fn: Callable[[], list], calls: int) -> float:
     return t1 - t0
 
 
-def time_threads(fn: Callable[[], list], threads: int, total_calls: int, rows: int) -> float:
-    """Wall time for `total_calls` calls split evenly over `threads` threads of one client."""
-    per_thread = max(1, total_calls // threads)
-    barrier = threading.Barrier(threads + 1)
-    errors: list[BaseException] = []
+class ThreadPool:
+    """Long-lived worker threads, as a program's own pool would be: per-thread state (connection
+    handles, parser buffers) is set up once, not on every measurement."""
 
-    def work() -> None:
-        try:
-            barrier.wait()
-            for _ in range(per_thread):
-                out = fn()
-                if len(out) != rows:
-                    raise RuntimeError(f"expected {rows} rows, got {len(out)}")
-                del out
-        except BaseException as exc:  # reported by the caller
-            errors.append(exc)
+    def __init__(self, size: int):
+        self.queues: list[queue.SimpleQueue] = [queue.SimpleQueue() for _ in range(size)]
+        self.workers = [threading.Thread(target=self._work, args=(q,), daemon=True)
+                        for q in self.queues]
+        for w in self.workers:
+            w.start()
 
-    pool = [threading.Thread(target=work, daemon=True) for _ in range(threads)]
-    for t in pool:
-        t.start()
-    barrier.wait()
-    t0 = time.perf_counter()
-    for t in pool:
-        t.join()
-    t1 = time.perf_counter()
-    _settle()
-    if errors:
-        raise errors[0]
-    return t1 - t0
+    @staticmethod
+    def _work(q: queue.SimpleQueue) -> None:
+        while True:
+            job = q.get()
+            if job is None:
+                return
+            job()
+
+    def time(self, fn: Callable[[], list], threads: int, per_thread: int, rows: int) -> float:
+        """Wall time for `per_thread` calls on each of `threads` workers, started together."""
+        start = threading.Barrier(threads + 1)
+        done = threading.Semaphore(0)
+        errors: list[BaseException] = []
+
+        def job() -> None:
+            try:
+                start.wait()
+                for _ in range(per_thread):
+                    out = fn()
+                    if len(out) != rows:
+                        raise RuntimeError(f"expected {rows} rows, got {len(out)}")
+                    del out
+            except BaseException as exc:  # reported by the caller
+                errors.append(exc)
+            finally:
+                done.release()
+
+        for q in self.queues[:threads]:
+            q.put(job)
+        start.wait()
+        t0 = time.perf_counter()
+        for _ in range(threads):
+            done.acquire()
+        t1 = time.perf_counter()
+        _settle()
+        if errors:
+            raise errors[0]
+        return t1 - t0
+
+    def close(self) -> None:
+        for q in self.queues:
+            q.put(None)
+        for w in self.workers:
+            w.join(timeout=60)
 
 
 # --- the run ---------------------------------------------------------------------------------
@@ -223,15 +253,30 @@ class Run:
                 samples[k].append(time_small(self.call(k, load), self.plan.small_calls))
         return samples
 
-    def threads(self, load: str, total_calls: int) -> dict[str, dict[int, float]]:
-        out: dict[str, dict[int, float]] = {}
-        for k in self._keys(load):
-            rows = self.expect(k, load)
-            out[k] = {}
-            fn = self.call(k, load)
-            time_threads(fn, max(self.plan.threads), max(self.plan.threads), rows)  # warm pools
-            for t in self.plan.threads:
-                out[k][t] = time_threads(fn, t, total_calls, rows)
+    def threads(self, load: str, min_calls: int, per_call: dict[str, float]
+                ) -> dict[str, dict[int, tuple[int, float]]]:
+        """(calls, wall seconds) per contender and thread count. Each contender makes about
+        `plan.thread_seconds` worth of calls at one thread (at least `min_calls`), the same
+        number at every thread count, split evenly over the threads."""
+        counts = self.plan.threads
+        step = 1
+        for t in counts:
+            step = step * t // math.gcd(step, t)
+        out: dict[str, dict[int, tuple[int, float]]] = {}
+        pool = ThreadPool(max(counts))
+        try:
+            for k in self._keys(load):
+                rows = self.expect(k, load)
+                fn = self.call(k, load)
+                estimate = per_call.get(k) or 0.0
+                calls = min_calls if estimate <= 0 else \
+                    max(min_calls, min(self.plan.thread_max_calls,
+                                       int(self.plan.thread_seconds / estimate)))
+                calls = -(-calls // step) * step
+                pool.time(fn, max(counts), 1, rows)  # every worker warmed up
+                out[k] = {t: (calls, pool.time(fn, t, calls // t, rows)) for t in counts}
+        finally:
+            pool.close()
         return out
 
     def capacity(self, load: str, total_calls: int) -> dict[int, float]:
@@ -377,6 +422,7 @@ class Report:
                       unit_calls: int) -> dict[str, Any]:
         run = self.run
         q = _med(samples["quarn"]) if "quarn" in samples else None
+        q_min = min(samples["quarn"]) if "quarn" in samples else None
         limits = {c: lim for (kind, l, c, lim) in TARGETS if l == load}
         self.p(title)
         rows = []
@@ -391,38 +437,45 @@ class Report:
                          "1.000x" if k == "quarn" else _fmt_ratio(r), target])
             section[k] = {"median_s": med, "min_s": best, "samples_s": xs,
                           "per_call_us": med / unit_calls * 1e6,
-                          "quarn_ratio": 1.0 if k == "quarn" else r}
+                          "quarn_ratio": 1.0 if k == "quarn" else r,
+                          "quarn_ratio_of_mins": 1.0 if k == "quarn" else _ratio(q_min, best)}
         rows += self.unavailable_rows(load, 6)
         self.table(["contender", "median ms", "min ms", "us/call", "quarn/contender", "target"],
                    rows)
         self.p()
         return section
 
-    def threads_section(self, title: str, load: str, res: dict[str, dict[int, float]],
-                        total_calls: int, capacity: dict[int, float]) -> dict[str, Any]:
+    def threads_section(self, title: str, load: str, res: dict[str, dict[int, tuple[int, float]]],
+                        capacity: dict[int, float]) -> dict[str, Any]:
         run = self.run
         counts = run.plan.threads
         self.p(title)
-        header = ["contender"] + [f"{t} thr calls/s" for t in counts] + \
+        header = ["contender", "calls"] + [f"{t} thr calls/s" for t in counts] + \
                  [f"x{t}" for t in counts[1:]] + [f"quarn/contender @{counts[-1]}"]
         rows = []
         section: dict[str, Any] = {}
-        q_last = res.get("quarn", {}).get(counts[-1])
+        def rate(per: dict[int, tuple[int, float]], t: int) -> float:
+            calls, wall = per[t]
+            return (calls // t) * t / wall
+
+        q_last = rate(res["quarn"], counts[-1]) if "quarn" in res else None
         for k, per in res.items():
-            thr = {t: (total_calls // t) * t / per[t] for t in counts}
+            thr = {t: rate(per, t) for t in counts}
             speed = {t: thr[t] / thr[counts[0]] for t in counts}
-            r = None if k == "quarn" else _ratio(q_last, per[counts[-1]])
-            rows.append([run.labels[k]] + [f"{thr[t]:,.1f}" for t in counts]
+            # Time per call of quarn over the contender's, at the largest thread count.
+            r = None if k == "quarn" else _ratio(thr[counts[-1]], q_last)
+            rows.append([run.labels[k], f"{per[counts[0]][0]:,}"] + [f"{thr[t]:,.1f}" for t in counts]
                         + [f"{speed[t]:.2f}" for t in counts[1:]]
                         + ["1.000x" if k == "quarn" else _fmt_ratio(r)])
-            section[k] = {"wall_s": {str(t): per[t] for t in counts},
+            section[k] = {"calls": per[counts[0]][0],
+                          "wall_s": {str(t): per[t][1] for t in counts},
                           "calls_per_s": {str(t): thr[t] for t in counts},
                           "speedup": {str(t): speed[t] for t in counts},
                           "quarn_ratio_at_max_threads": 1.0 if k == "quarn" else r}
         rows += self.unavailable_rows(load, len(header))
         if capacity:
             speed = {t: capacity[t] / capacity[counts[0]] for t in counts}
-            rows.append(["server: N processes, bytes only"]
+            rows.append(["server: N processes, bytes only", "per proc"]
                         + [f"{capacity[t]:,.1f}" for t in counts]
                         + [f"{speed[t]:.2f}" for t in counts[1:]] + ["-"])
             section["server_capacity"] = {"calls_per_s": {str(t): capacity[t] for t in counts},
@@ -478,6 +531,9 @@ def build_report(run: Run, mode: str, results: dict[str, Any], elapsed: float) -
           f"({ds.exchange.nbytes / 1e6:.2f} MB), {LOADS['batch']} {ds.batch.rows:,} Quote rows "
           f"({ds.batch.nbytes / 1e6:.2f} MB), {LOADS['short']} 1 row ({ds.short.nbytes} B)")
     rep.p("times are medians; quarn/contender below 1 means quarn takes less time")
+    if mode == "smoke":
+        rep.p("smoke run: small replies and few repeats, to check that the benchmark works; its "
+              "figures are not the ones the targets are about")
     rep.p()
 
     sections: dict[str, Any] = {}
@@ -491,13 +547,12 @@ def build_report(run: Run, mode: str, results: dict[str, Any], elapsed: float) -
         f"(median of {plan.small_repeats})", "short", results["small"]["short"],
         plan.small_calls)
     sections["threads/exchange"] = rep.threads_section(
-        f"Threads, one client: {plan.thread_large_calls} calls of {LOADS['exchange']} "
-        f"({ds.exchange.rows:,} rows) split over the threads", "exchange",
-        results["threads"]["exchange"], plan.thread_large_calls,
-        results["capacity"].get("exchange", {}))
+        f"Threads, one client: calls of {LOADS['exchange']} ({ds.exchange.rows:,} rows), the "
+        f"same number at each thread count, split over the threads", "exchange",
+        results["threads"]["exchange"], results["capacity"].get("exchange", {}))
     sections["threads/short"] = rep.threads_section(
-        f"Threads, one client: {plan.thread_small_calls:,} calls of {LOADS['short']} split over "
-        f"the threads", "short", results["threads"]["short"], plan.thread_small_calls,
+        f"Threads, one client: calls of {LOADS['short']}, the same number at each thread count, "
+        f"split over the threads", "short", results["threads"]["short"],
         results["capacity"].get("short", {}))
     sections["memory"] = rep.memory_section(results["memory"])
 
@@ -603,9 +658,11 @@ def main(argv: list[str] | None = None) -> int:
             for load in ("exchange", "batch"):
                 results["large"][load] = run.large(load)
             results["small"] = {"short": run.small("short")}
+            per_large = {k: _med(v) for k, v in results["large"]["exchange"].items()}
+            per_small = {k: _med(v) / plan.small_calls for k, v in results["small"]["short"].items()}
             results["threads"] = {
-                "exchange": run.threads("exchange", plan.thread_large_calls),
-                "short": run.threads("short", plan.thread_small_calls),
+                "exchange": run.threads("exchange", plan.thread_large_calls, per_large),
+                "short": run.threads("short", plan.thread_small_calls, per_small),
             }
             results["capacity"] = {
                 "exchange": run.capacity("exchange", plan.thread_large_calls),

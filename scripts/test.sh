@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the whole test suite: the C++ unit tests under CTest, then the Python tests.
+# Runs the whole test suite: the C++ unit tests under CTest, the stub checks, the Python
+# tests and a smoke run of the benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +16,7 @@ bash scripts/check-stubs.sh
 if [ -d tests/python ] && ls tests/python/test_*.py >/dev/null 2>&1; then
   (cd tests/python && python3 -m pytest -q -p no:cacheprovider)
 fi
+
+# A few seconds of the benchmark, so it cannot rot: it fails only when a contender is
+# missing or returns wrong rows, never on timings.
+python3 bench/run.py --smoke --strict --json build/bench-smoke.json

@@ -14,7 +14,9 @@ void ByteBuffer::reserve(size_t n) {
   if (grown == nullptr) throw std::bad_alloc();
   data_ = grown;
   capacity_ = n;
-  std::memset(data_ + size_, 0, capacity_ - size_ + kBodyPadding);
+  // Only the padding after the end needs zeroes; touching the whole capacity would cost a
+  // pass over it and make every reserved page resident.
+  std::memset(data_ + size_, 0, kBodyPadding);
 }
 
 void ByteBuffer::append(const char* bytes, size_t n) {

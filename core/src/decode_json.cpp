@@ -27,8 +27,9 @@ static_assert(kBodyPadding >= simdjson::SIMDJSON_PADDING, "body buffers must car
 
 constexpr int kMaxDepth = json::kMaxDepth;
 // Bodies above this size are parsed with a parser of their own, released afterwards, so that
-// a thread does not keep buffers sized for its largest reply.
-constexpr size_t kLargeBody = size_t(8) << 20;
+// a thread does not keep buffers sized for its largest reply (a bulk dataset, say); replies
+// below it reuse the thread's parser and its already mapped buffers.
+constexpr size_t kLargeBody = size_t(16) << 20;
 // Fields per record that the reader's seen-set covers without allocating.
 constexpr uint32_t kInlineSeenWords = 8;
 
@@ -439,7 +440,8 @@ bool for_each_element(const BodyBuffer& body, Expect&& expect, Each&& each) {
       } else if (at > first) {
         const auto stride = static_cast<size_t>(at - first);
         const size_t guess = static_cast<size_t>(end - first) / stride + 1;
-        expect(std::min(guess, b.size() / 8 + 1));
+        // Rows vary in length; a little headroom keeps the last rows from doubling the list.
+        expect(std::min(guess + guess / 8 + 16, b.size() / 8 + 1));
       }
     }
     ++index;

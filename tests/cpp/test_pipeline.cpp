@@ -524,6 +524,8 @@ TEST(Pipeline, DeadlineWithCustomExecutor) {
   b.timeout = 300ms;
 
   b.executor = std::make_shared<FnExecutor>([&, release](TransportRequest) {
+    // The deadline thread names itself once it runs; give it a moment to get there.
+    for (int i = 0; i < 100 && threads_named(kThreadName) == 0; ++i) std::this_thread::sleep_for(1ms);
     deadline_threads_seen = threads_named(kThreadName);
     context_seen = quarn::in_runtime_context();
     // Stalls far past the deadline unless released.
