@@ -1,11 +1,14 @@
 // The stub declarations of what the bridge builds by hand rather than from the registration
 // lists: QuarnClient's constructor, BinaryPayload, the exception classes, the secret-URL
 // functions, __version__, the fixed facade re-exports and the secret-URL accessors of
-// FinancialReportDate. The texts match the runtime docstrings.
+// FinancialReportDate. The docstrings are the runtime's own (doc_texts.h).
+#include "doc_texts.h"
 #include "stub_model.h"
 
 namespace quarn::stubs {
 namespace {
+
+namespace texts = py::texts;
 
 const char* const kNative = "quarn._native";
 const char* const kErrors = "quarn._native.errors";
@@ -20,21 +23,7 @@ Class quarn_client() {
   Class c;
   c.module = kNative;
   c.name = "QuarnClient";
-  c.doc =
-      "A synchronous QUARN client with proxy-ready transport configuration.\n"
-      "\n"
-      "When `token` is omitted, the `QUARN_API_KEY` environment variable is read\n"
-      "instead (unset, empty, or whitespace-only counts as absent); an explicit\n"
-      "`token` always wins, and `auth_mode=\"none\"` ignores the variable. A\n"
-      "credential without `auth_mode` selects QUARN's exact `apikey` header; the\n"
-      "other modes combine with the variable as they do with `token`. Omitting\n"
-      "both selects no auth, which is valid only with a custom base URL: against\n"
-      "the default host the constructor raises `QuarnConfigError` naming\n"
-      "`QUARN_API_KEY`.\n"
-      "`timeout` and `connect_timeout` are positive finite numbers of seconds.\n"
-      "`max_response_body_bytes` bounds each buffered response. Authenticated\n"
-      "non-loopback HTTP requires `danger_allow_insecure_authentication=True`.\n"
-      "Redirects are either disabled or restricted to the same origin.";
+  c.doc = texts::kClientDoc;
   Method ctor;
   ctor.name = "__new__";
   ctor.kind = MethodKind::Constructor;
@@ -62,19 +51,12 @@ Class binary_payload() {
   Class c;
   c.module = kNative;
   c.name = "BinaryPayload";
-  c.doc =
-      "A binary endpoint response, such as an XLSX workbook.\n"
-      "\n"
-      "`data` is the body as `bytes`, `content_type` the exact validated\n"
-      "`Content-Type` header value, and `content_disposition` the\n"
-      "`Content-Disposition` header (an attachment filename hint) when the\n"
-      "provider sent a valid one. Instances are immutable and picklable.";
+  c.doc = texts::kBinaryDoc;
   c.properties = {
-      {"data", fixed("bytes"), "The response body.", std::nullopt},
-      {"content_type", builtin("str"), "The exact validated `Content-Type` header value.", std::nullopt},
-      {"content_disposition", opt_str(),
-       "The `Content-Disposition` header value when the provider sent a valid one.", std::nullopt},
-      {"byte_len", builtin("int"), "The body length in bytes.", std::nullopt},
+      {"data", fixed("bytes"), texts::kBinaryDataDoc, std::nullopt},
+      {"content_type", builtin("str"), texts::kBinaryContentTypeDoc, std::nullopt},
+      {"content_disposition", opt_str(), texts::kBinaryContentDispositionDoc, std::nullopt},
+      {"byte_len", builtin("int"), texts::kBinaryByteLenDoc, std::nullopt},
   };
   Method ctor;
   ctor.name = "__new__";
@@ -126,12 +108,12 @@ std::vector<Class> bridge_classes() {
   std::vector<Class> out;
   out.push_back(quarn_client());
   out.push_back(binary_payload());
-  out.push_back(error_class("QuarnError", "Base exception for all quarn failures.", true));
-  out.push_back(error_class("QuarnValidationError", "An input failed local validation.", false));
-  out.push_back(error_class("QuarnConfigError", "Client or transport configuration is invalid.", false));
-  out.push_back(error_class("QuarnTransportError", "A request could not be completed by the transport.", false));
-  out.push_back(error_class("QuarnStatusError", "The provider returned a non-success HTTP status.", false));
-  out.push_back(error_class("QuarnDecodeError", "A successful response could not be decoded.", false));
+  out.push_back(error_class("QuarnError", texts::kQuarnErrorDoc, true));
+  out.push_back(error_class("QuarnValidationError", texts::kValidationErrorDoc, false));
+  out.push_back(error_class("QuarnConfigError", texts::kConfigErrorDoc, false));
+  out.push_back(error_class("QuarnTransportError", texts::kTransportErrorDoc, false));
+  out.push_back(error_class("QuarnStatusError", texts::kStatusErrorDoc, false));
+  out.push_back(error_class("QuarnDecodeError", texts::kDecodeErrorDoc, false));
   return out;
 }
 
@@ -141,13 +123,8 @@ std::vector<Function> bridge_functions() {
        "set_reveal_secret_urls",
        {{"enabled", builtin("bool"), std::nullopt, ParamKind::PositionalOrKeyword}},
        none_type(),
-       "Turns revealing of secret URLs in `repr()` / `str()` on or off for the\n"
-       "whole process.\n"
-       "\n"
-       "Off by default. Enable only for local debugging: while on, every\n"
-       "`FinancialReportDate` repr prints download links that embed the API key."},
-      {kNative, "reveal_secret_urls", {}, builtin("bool"),
-       "Reports whether secret URLs are currently revealed in `repr()` / `str()`."},
+       texts::kSetRevealDoc},
+      {kNative, "reveal_secret_urls", {}, builtin("bool"), texts::kRevealDoc},
   };
 }
 

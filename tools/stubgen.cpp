@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "doc_texts.h"
 #include "endpoint.h"
 #include "record.h"
 #include "registry.h"
@@ -167,10 +168,6 @@ TypeExpr arg_type(const ep::Param& p) {
 
 // ---- classes from the registrations -------------------------------------------------------
 
-const char* const kToDictDoc =
-    "Returns the row as a `dict` keyed by attribute name; nested models become\n"
-    "dicts and lists of models become lists of dicts.";
-
 Class model_class(const py::ModelReg& m) {
   const rec::RecordDesc& r = m.record();
   Class c;
@@ -200,7 +197,7 @@ Class model_class(const py::ModelReg& m) {
   c.methods.push_back({"__getnewargs_ex__", {}, fixed("tuple[tuple, dict]"), "", MethodKind::Instance});
   c.methods.push_back({"__repr__", {}, builtin("str"), "", MethodKind::Instance});
   c.methods.push_back(
-      {"to_dict", {}, fixed("builtins.dict[builtins.str, typing.Any]", {"builtins", "typing"}), kToDictDoc,
+      {"to_dict", {}, fixed("builtins.dict[builtins.str, typing.Any]", {"builtins", "typing"}), py::texts::kToDictDoc,
        MethodKind::Instance});
 
   static const auto extras = extra_model_methods();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "binding.h"
+#include "doc_texts.h"
 #include "values.h"
 
 namespace quarn::py::binary {
@@ -114,11 +115,10 @@ PyObject* py_getnewargs(PyObject* self, PyObject*) {
 }
 
 PyGetSetDef g_getset[] = {
-    {"data", get_data, nullptr, "The response body.", nullptr},
-    {"content_type", get_content_type, nullptr, "The exact validated `Content-Type` header value.", nullptr},
-    {"content_disposition", get_content_disposition, nullptr,
-     "The `Content-Disposition` header value when the provider sent a valid one.", nullptr},
-    {"byte_len", get_byte_len, nullptr, "The body length in bytes.", nullptr},
+    {"data", get_data, nullptr, texts::kBinaryDataDoc, nullptr},
+    {"content_type", get_content_type, nullptr, texts::kBinaryContentTypeDoc, nullptr},
+    {"content_disposition", get_content_disposition, nullptr, texts::kBinaryContentDispositionDoc, nullptr},
+    {"byte_len", get_byte_len, nullptr, texts::kBinaryByteLenDoc, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -127,14 +127,7 @@ PyMethodDef g_methods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-const char kDoc[] =
-    "BinaryPayload(data, content_type, content_disposition=None)\n--\n\n"
-    "A binary endpoint response, such as an XLSX workbook.\n"
-    "\n"
-    "`data` is the body as `bytes`, `content_type` the exact validated\n"
-    "`Content-Type` header value, and `content_disposition` the\n"
-    "`Content-Disposition` header (an attachment filename hint) when the\n"
-    "provider sent a valid one. Instances are immutable and picklable.";
+constexpr auto kDoc = texts::join(texts::kBinarySignature, texts::kBinaryDoc);
 
 PyType_Slot g_slots[] = {
     {Py_tp_new, reinterpret_cast<void*>(py_new)},
@@ -144,7 +137,7 @@ PyType_Slot g_slots[] = {
     {Py_tp_methods, g_methods},
     {Py_sq_length, reinterpret_cast<void*>(length)},
     {Py_mp_length, reinterpret_cast<void*>(length)},
-    {Py_tp_doc, const_cast<char*>(kDoc)},
+    {Py_tp_doc, const_cast<char*>(kDoc.text)},
     {0, nullptr},
 };
 

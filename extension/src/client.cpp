@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "binding.h"
+#include "doc_texts.h"
 #include "errors.h"
 #include "pyconv.h"
 #include "namespace.h"
@@ -317,24 +318,8 @@ PyObject* get_namespace(PyObject* self, void* closure) {
   return ns::for_client(*static_cast<const NamespaceReg*>(closure), as_client(self)->config);
 }
 
-const char kDoc[] =
-    "QuarnClient(*, token=None, base_url=None, path_prefix=None, auth_mode=None, auth_name=None, "
-    "auth_prefix=None, headers=None, timeout=None, connect_timeout=None, max_response_body_bytes=None, "
-    "danger_allow_insecure_authentication=False, follow_redirects=None)\n--\n\n"
-    "A synchronous QUARN client with proxy-ready transport configuration.\n"
-    "\n"
-    "When `token` is omitted, the `QUARN_API_KEY` environment variable is read\n"
-    "instead (unset, empty, or whitespace-only counts as absent); an explicit\n"
-    "`token` always wins, and `auth_mode=\"none\"` ignores the variable. A\n"
-    "credential without `auth_mode` selects QUARN's exact `apikey` header; the\n"
-    "other modes combine with the variable as they do with `token`. Omitting\n"
-    "both selects no auth, which is valid only with a custom base URL: against\n"
-    "the default host the constructor raises `QuarnConfigError` naming\n"
-    "`QUARN_API_KEY`.\n"
-    "`timeout` and `connect_timeout` are positive finite numbers of seconds.\n"
-    "`max_response_body_bytes` bounds each buffered response. Authenticated\n"
-    "non-loopback HTTP requires `danger_allow_insecure_authentication=True`.\n"
-    "Redirects are either disabled or restricted to the same origin.";
+// The text signature, then the docstring the stubs carry as well.
+constexpr auto kDoc = texts::join(texts::kClientSignature, texts::kClientDoc);
 
 PyObject* g_type = nullptr;
 
@@ -353,7 +338,7 @@ PyObject* make_type() {
       {Py_tp_new, reinterpret_cast<void*>(py_new)},
       {Py_tp_dealloc, reinterpret_cast<void*>(dealloc)},
       {Py_tp_getset, getset.data()},
-      {Py_tp_doc, const_cast<char*>(kDoc)},
+      {Py_tp_doc, const_cast<char*>(kDoc.text)},
       {0, nullptr},
   };
   PyType_Spec spec = {"quarn._native.QuarnClient", sizeof(PyClient), 0, Py_TPFLAGS_DEFAULT, slots};

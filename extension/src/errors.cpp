@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "attach.h"
+#include "doc_texts.h"
 
 namespace quarn::py::errors {
 namespace {
@@ -14,12 +15,12 @@ struct ClassSpec {
 };
 
 constexpr ClassSpec kSpecs[6] = {
-    {"quarn.errors.QuarnError", "Base exception for all quarn failures.", nullptr},
-    {"quarn.errors.QuarnValidationError", "An input failed local validation.", "validation"},
-    {"quarn.errors.QuarnConfigError", "Client or transport configuration is invalid.", "configuration"},
-    {"quarn.errors.QuarnTransportError", "A request could not be completed by the transport.", "transport"},
-    {"quarn.errors.QuarnStatusError", "The provider returned a non-success HTTP status.", "status"},
-    {"quarn.errors.QuarnDecodeError", "A successful response could not be decoded.", "decode"},
+    {"quarn.errors.QuarnError", texts::kQuarnErrorDoc, nullptr},
+    {"quarn.errors.QuarnValidationError", texts::kValidationErrorDoc, "validation"},
+    {"quarn.errors.QuarnConfigError", texts::kConfigErrorDoc, "configuration"},
+    {"quarn.errors.QuarnTransportError", texts::kTransportErrorDoc, "transport"},
+    {"quarn.errors.QuarnStatusError", texts::kStatusErrorDoc, "status"},
+    {"quarn.errors.QuarnDecodeError", texts::kDecodeErrorDoc, "decode"},
 };
 constexpr const char* kNames[6] = {"QuarnError",        "QuarnValidationError", "QuarnConfigError",
                                    "QuarnTransportError", "QuarnStatusError",     "QuarnDecodeError"};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "binding.h"
+#include "doc_texts.h"
 #include "field_codecs.h"
 #include "json_value.h"
 #include "pyconv.h"
@@ -473,9 +474,7 @@ PyObject* model_getnewargs_ex(PyObject* self, PyObject*) {
   return result;
 }
 
-const char kToDictDoc[] =
-    "to_dict($self)\n--\n\nReturns the row as a `dict` keyed by attribute name; nested models become\n"
-    "dicts and lists of models become lists of dicts.";
+constexpr auto kToDictDoc = texts::join(texts::kToDictSignature, texts::kToDictDoc);
 const char kGetNewArgsDoc[] = "__getnewargs_ex__($self)\n--\n\n";
 
 // ---- exact numbers in canonical form -----------------------------------------------------------
@@ -562,7 +561,7 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
   getset->push_back(PyGetSetDef{nullptr, nullptr, nullptr, nullptr, nullptr});
   auto* methods = new std::vector<PyMethodDef>;
   methods->push_back(PyMethodDef{"__getnewargs_ex__", &model_getnewargs_ex, METH_NOARGS, kGetNewArgsDoc});
-  methods->push_back(PyMethodDef{"to_dict", &model_to_dict, METH_NOARGS, kToDictDoc});
+  methods->push_back(PyMethodDef{"to_dict", &model_to_dict, METH_NOARGS, kToDictDoc.text});
   if (extras && extras->methods) {
     for (const PyMethodDef* m = extras->methods; m->ml_name; ++m) methods->push_back(*m);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "binding.h"
+#include "doc_texts.h"
 #include "values.h"
 
 namespace quarn::py::secrets {
@@ -74,19 +75,14 @@ PyObject* py_set(PyObject*, PyObject* args, PyObject* kwargs) {
 
 PyObject* py_get(PyObject*, PyObject*) { return PyBool_FromLong(reveal()); }
 
-PyMethodDef g_set_def = {
-    "set_reveal_secret_urls", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(py_set)),
-    METH_VARARGS | METH_KEYWORDS,
-    "set_reveal_secret_urls(enabled)\n--\n\n"
-    "Turns revealing of secret URLs in `repr()` / `str()` on or off for the\n"
-    "whole process.\n"
-    "\n"
-    "Off by default. Enable only for local debugging: while on, every\n"
-    "`FinancialReportDate` repr prints download links that embed the API key."};
+constexpr auto kSetDoc = texts::join(texts::kSetRevealSignature, texts::kSetRevealDoc);
+constexpr auto kGetDoc = texts::join(texts::kRevealSignature, texts::kRevealDoc);
 
-PyMethodDef g_get_def = {"reveal_secret_urls", py_get, METH_NOARGS,
-                         "reveal_secret_urls()\n--\n\n"
-                         "Reports whether secret URLs are currently revealed in `repr()` / `str()`."};
+PyMethodDef g_set_def = {"set_reveal_secret_urls",
+                         reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(py_set)),
+                         METH_VARARGS | METH_KEYWORDS, kSetDoc.text};
+
+PyMethodDef g_get_def = {"reveal_secret_urls", py_get, METH_NOARGS, kGetDoc.text};
 
 PyObject* make_function(PyMethodDef* def, PyObject* module) {
   PyObject* modname = PyModule_GetNameObject(module);
