@@ -1,6 +1,7 @@
 // Content-type rules for successful replies and the binary decoder.
 #include "content_type.h"
 
+#include "http_rules.h"
 #include "values.h"
 
 namespace quarn {
@@ -12,40 +13,19 @@ const char* const kSpreadsheetContentTypes[2] = {
 
 namespace {
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignore_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool is_token_char(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  switch (c) {
-    case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
-    case '-': case '.': case '^': case '_': case '`': case '|': case '~':
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool matches_json(std::string_view media_type) {
   size_t slash = media_type.find('/');
   if (slash == std::string_view::npos) return false;
   std::string_view type = media_type.substr(0, slash);
   std::string_view subtype = media_type.substr(slash + 1);
   if (!valid_media_type_token(type) || !valid_media_type_token(subtype)) return false;
-  if (equals_ignore_ascii_case(type, "application") && equals_ignore_ascii_case(subtype, "json")) return true;
+  if (ascii_iequals(type, "application") && ascii_iequals(subtype, "json")) return true;
   // A structured +json suffix under any type: exactly one "+" and a non-empty part before it.
   size_t plus = subtype.rfind('+');
   if (plus == std::string_view::npos) return false;
   std::string_view head = subtype.substr(0, plus);
   if (head.empty() || head.find('+') != std::string_view::npos) return false;
-  return equals_ignore_ascii_case(subtype.substr(plus + 1), "json");
+  return ascii_iequals(subtype.substr(plus + 1), "json");
 }
 
 }  // namespace
@@ -53,7 +33,7 @@ bool matches_json(std::string_view media_type) {
 bool valid_media_type_token(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
-    if (!is_token_char(static_cast<unsigned char>(c))) return false;
+    if (!is_http_token_char(static_cast<unsigned char>(c))) return false;
   }
   return true;
 }
@@ -64,7 +44,7 @@ bool ExpectedContentType::matches(std::string_view content_type) const {
   media_type = trim_unicode_ws(media_type);
   if (is_json()) return matches_json(media_type);
   for (size_t i = 0; i < exact_count_; ++i) {
-    if (equals_ignore_ascii_case(media_type, exact_[i])) return true;
+    if (ascii_iequals(media_type, exact_[i])) return true;
   }
   return false;
 }

@@ -224,7 +224,8 @@ bool plain_equal(const FieldDesc& f, const void* a, const void* b) {
       // The Python form has no leap second; compare what it shows.
       auto& x = *static_cast<const ApiDateTime*>(a);
       auto& y = *static_cast<const ApiDateTime*>(b);
-      return x.date == y.date && x.hour == y.hour && x.minute == y.minute && x.second == y.second;
+      return x.date == y.date && x.hour == y.hour && x.minute == y.minute && x.second == y.second &&
+             x.microsecond == y.microsecond;
     }
     case Kind::RawJson: {
       auto& x = *static_cast<const JsonPtr*>(a);

@@ -415,7 +415,7 @@ void Url::pop_empty_last_segment() {
 
 void Url::push_path_segment(std::string_view segment) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  if (path_.empty() || path_.back() != '/') path_.push_back('/');
+  path_.push_back('/');
   for (unsigned char c : segment) {
     if (needs_encoding(c, EncodeSet::Path) || c == '/' || c == '%' || c == '?' || c == '#' || c == '\\') {
       path_.push_back('%');

@@ -58,6 +58,9 @@ struct ApiDateTime {
   uint8_t minute = 0;
   uint8_t second = 0;  // 0..59; a leap second 60 is stored as 59
   bool leap_second = false;
+  // Never read from a reply (the service writes whole seconds); a value built from a Python
+  // datetime keeps its microseconds.
+  uint32_t microsecond = 0;
   friend bool operator==(const ApiDateTime&, const ApiDateTime&) = default;
 
   // Exactly "YYYY-MM-DD HH:MM:SS".

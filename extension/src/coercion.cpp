@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "errors.h"
+#include "http_rules.h"
 #include "query.h"
 
 namespace quarn::py::coerce {
@@ -25,17 +26,6 @@ bool checked_text(std::string_view param, std::string text, bool refuse_commas, 
   return true;
 }
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // One accepted text of an enumeration and the query text it writes.
 struct Choice {
   const char* accepted;
@@ -48,7 +38,7 @@ template <size_t N>
 bool choose(std::string_view param, std::string_view text, const Choice (&choices)[N], const char* label,
             std::initializer_list<const char*> listed, const char* fixed, std::string& out) {
   for (const Choice& c : choices) {
-    if (ascii_iequal(text, c.accepted)) {
+    if (ascii_iequals(text, c.accepted)) {
       out = c.written;
       return true;
     }

@@ -215,8 +215,8 @@ PyObject* date_to_py(const Date& d) {
 
 PyObject* datetime_to_py(const ApiDateTime& dt) {
   if (load_datetime() < 0) return nullptr;
-  return PyObject_CallFunction(g_datetime, "iiiiii", int(dt.date.year), int(dt.date.month), int(dt.date.day),
-                               int(dt.hour), int(dt.minute), int(dt.second));
+  return PyObject_CallFunction(g_datetime, "iiiiiil", int(dt.date.year), int(dt.date.month), int(dt.date.day),
+                               int(dt.hour), int(dt.minute), int(dt.second), long(dt.microsecond));
 }
 
 int is_date(PyObject* obj) {
@@ -245,14 +245,15 @@ int datetime_fields(PyObject* obj, ApiDateTime* out) {
     PyErr_SetString(PyExc_TypeError, "expected a datetime without tzinfo");
     return -1;
   }
-  long h, mi, s;
+  long h, mi, s, us;
   if (date_fields(obj, &out->date) < 0 || int_attr(obj, "hour", &h) < 0 || int_attr(obj, "minute", &mi) < 0 ||
-      int_attr(obj, "second", &s) < 0)
+      int_attr(obj, "second", &s) < 0 || int_attr(obj, "microsecond", &us) < 0)
     return -1;
   out->hour = static_cast<uint8_t>(h);
   out->minute = static_cast<uint8_t>(mi);
   out->second = static_cast<uint8_t>(s);
   out->leap_second = false;
+  out->microsecond = static_cast<uint32_t>(us);
   return 0;
 }
 

@@ -147,6 +147,9 @@ TEST(BuildEndpointUrl, SegmentsAndEncoding) {
       {"https://h/", "stable", "income-statement/", "https://h/stable/income-statement"},
       {"https://h/api/", "/stable/", "/income-statement/", "https://h/api/stable/income-statement"},
       {"https://h/api", "stable", "quote", "https://h/api/stable/quote"},
+      // Only the one empty last segment of the base path is dropped.
+      {"https://h/api//", "stable", "quote", "https://h/api//stable/quote"},
+      {"https://h/api/", "", "", "https://h/api"},
       {"https://h/", "beta//stable", "a//b", "https://h/beta/stable/a/b"},
       {"https://h", "stable", "", "https://h/stable"},
       {"https://h", "", "quote", "https://h/quote"},

@@ -661,3 +661,15 @@ def test_model_class_signatures():
         fields = ", ".join(cls.__match_args__)
         assert cls.__text_signature__ == f"(*, {fields})"
     assert company_mod.CompanyMarketCapitalization.__match_args__ == ("symbol", "date", "market_cap")
+
+
+def test_constructed_date_time_keeps_its_microseconds():
+    fields = dict(SAMPLES["ExecutiveCompensation"][3])
+    whole = company_mod.ExecutiveCompensation(**fields)
+    fields["accepted_date"] = dt.datetime(2024, 1, 5, 16, 30, 1, 250)
+    fine = company_mod.ExecutiveCompensation(**fields)
+    assert fine.accepted_date == dt.datetime(2024, 1, 5, 16, 30, 1, 250)
+    assert fine.to_dict()["accepted_date"].microsecond == 250
+    assert "microsecond" not in repr(whole) and "250" in repr(fine)
+    assert pickle.loads(pickle.dumps(fine)) == fine
+    assert fine != whole
