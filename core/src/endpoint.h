@@ -61,4 +61,10 @@ struct EndpointDecl {
   const char* doc;                // Python docstring
 };
 
+// Parameter lists that many query types share.
+namespace params {
+inline constexpr Param kSymbol[] = {{"symbol", "symbol", Arg::Ticker, true, 0, nullptr}};
+inline constexpr Param kSymbols[] = {{"symbols", "symbols", Arg::Symbols, true, 0, nullptr}};
+}  // namespace params
+
 }  // namespace quarn::ep

@@ -9,11 +9,11 @@ using ep::Arg;
 using ep::Param;
 using ep::QueryDesc;
 using ep::ResultKind;
+using ep::params::kSymbol;
+using ep::params::kSymbols;
 using namespace quarn::records;
 
-constexpr Param kSymbol[] = {{"symbol", "symbol", Arg::Ticker, true, 0, nullptr}};
 constexpr Param kCik[] = {{"cik", "cik", Arg::ValidatedText, true, 0, nullptr}};
-constexpr Param kSymbols[] = {{"symbols", "symbols", Arg::Symbols, true, 0, nullptr}};
 constexpr Param kName[] = {{"name", "name", Arg::SearchTerm, true, 0, nullptr}};
 constexpr Param kYear[] = {{"year", "year", Arg::ValidatedText, false, 0, nullptr}};
 constexpr Param kPaging[] = {{"page", "page", Arg::U32, false, 0, nullptr},

@@ -9,10 +9,10 @@ using ep::Arg;
 using ep::Param;
 using ep::QueryDesc;
 using ep::ResultKind;
+using ep::params::kSymbol;
+using ep::params::kSymbols;
 using namespace quarn::records;
 
-constexpr Param kSymbol[] = {{"symbol", "symbol", Arg::Ticker, true, 0, nullptr}};
-constexpr Param kSymbols[] = {{"symbols", "symbols", Arg::Symbols, true, 0, nullptr}};
 constexpr Param kExchange[] = {{"exchange", "exchange", Arg::ValidatedText, true, 0, nullptr},
                                {nullptr, "short", Arg::Const, true, 1, "true"}};
 constexpr Param kShortOnly[] = {{nullptr, "short", Arg::Const, true, 0, "true"}};
