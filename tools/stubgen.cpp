@@ -57,16 +57,8 @@ TypeExpr model_ref(const rec::RecordDesc& r) {
 // The stub type of one value of a field kind, before Opt/List are applied.
 TypeExpr kind_type(const rec::FieldDesc& f) {
   using rec::Kind;
+  if (rec::is_text_kind(f.kind)) return builtin("str");
   switch (f.kind) {
-    case Kind::Text:
-    case Kind::ValidatedText:
-    case Kind::Ticker:
-    case Kind::NumericString:
-    case Kind::PercentString:
-    case Kind::FiscalYear:
-    case Kind::IsoTimestamp:
-    case Kind::SecretUrl:
-      return builtin("str");
     case Kind::F64:
       return builtin("float");
     case Kind::I64:
@@ -98,6 +90,8 @@ TypeExpr kind_type(const rec::FieldDesc& f) {
     case Kind::Nested:
       if (f.nested == nullptr) fail(std::string("nested field ") + f.py_name + " without a record");
       return model_ref(*f.nested);
+    default:  // the text kinds, handled above
+      break;
   }
   fail(std::string("field ") + f.py_name + " has an unknown kind");
 }

@@ -9,8 +9,6 @@ namespace quarn {
 namespace {
 
 constexpr const char* kEmptyCredential = "authentication credential must not be empty";
-constexpr const char* kInvalidHeaderName = "header name is not a valid HTTP field name";
-constexpr const char* kInvalidHeaderValue = "header value is not a valid HTTP field value";
 constexpr const char* kFramingHeader = "authentication header is owned by HTTP framing or transport";
 constexpr const char* kInvalidSecretQueryName = "secret query name must not be empty or contain controls";
 constexpr const char* kInvalidCustomQueryName = "custom secret query name is invalid";

@@ -18,8 +18,6 @@ namespace {
 constexpr const char* kInvalidBaseUrl = "base URL must be an absolute HTTP(S) URL";
 constexpr const char* kBaseUrlExtras = "base URL must not contain credentials, a query, or a fragment";
 constexpr const char* kUnsafePath = "path must contain only safe relative segments";
-constexpr const char* kInvalidHeaderName = "header name is not a valid HTTP field name";
-constexpr const char* kInvalidHeaderValue = "header value is not a valid HTTP field value";
 constexpr const char* kAuthenticationRequired = "direct QUARN access requires explicit authentication";
 constexpr const char* kInsecureAuthentication = "authenticated plaintext HTTP requires an explicit dangerous opt-in";
 constexpr const char* kAuthenticationRepeated = "authentication can be configured only once";

@@ -68,22 +68,6 @@ bool member_key(od::field& field, std::string_view& key) {
 
 bool get_text(od::value& v, std::string_view& out) { return !v.get_string().get(out); }
 
-// validate_string_value, with a shortcut for the common printable-ASCII text.
-bool valid_text(std::string_view s, bool refuse_commas) {
-  bool printable = true, blank = true, comma = false;
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x7F) {
-      printable = false;
-      break;
-    }
-    blank = blank && c == ' ';
-    comma = comma || c == ',';
-  }
-  if (printable) return !blank && !(refuse_commas && comma);
-  return !validate_string_value(s, refuse_commas);
-}
-
 class Reader {
  public:
   // One element of the reply: a record in object or array form. `depth` is the level of its
@@ -290,17 +274,8 @@ class Reader {
 
   bool plain(od::value& v, const FieldDesc& f, void* p, int depth) {
     std::string_view s;
+    if (codec::is_string_kind(f.kind)) return get_text(v, s) && codec::store_string(f.kind, s, p);
     switch (f.kind) {
-      case Kind::Text:
-      case Kind::SecretUrl:
-        if (!get_text(v, s)) return false;
-        static_cast<std::string*>(p)->assign(s);
-        return true;
-      case Kind::ValidatedText:
-      case Kind::Ticker:
-        if (!get_text(v, s) || !valid_text(s, f.kind == Kind::Ticker)) return false;
-        static_cast<std::string*>(p)->assign(s);
-        return true;
       case Kind::F64:
         return !v.get_double().get(*static_cast<double*>(p));
       case Kind::I64: {
@@ -330,52 +305,6 @@ class Reader {
       }
       case Kind::Bool:
         return !v.get_bool().get(*static_cast<bool*>(p));
-      case Kind::Date:
-      case Kind::UsDate: {
-        if (!get_text(v, s)) return false;
-        auto d = f.kind == Kind::Date ? codec::parse_record_date(s) : codec::parse_record_us_date(s);
-        if (!d) return false;
-        *static_cast<Date*>(p) = *d;
-        return true;
-      }
-      case Kind::DateTime: {
-        if (!get_text(v, s)) return false;
-        auto d = codec::parse_record_datetime(s);
-        if (!d) return false;
-        *static_cast<ApiDateTime*>(p) = *d;
-        return true;
-      }
-      case Kind::NumericString:
-        if (!get_text(v, s) || !codec::valid_numeric_string(s)) return false;
-        static_cast<std::string*>(p)->assign(s);
-        return true;
-      case Kind::PercentString:
-        if (!get_text(v, s) || !codec::valid_percent_string(s)) return false;
-        static_cast<std::string*>(p)->assign(s);
-        return true;
-      case Kind::FiscalYear:
-        if (!get_text(v, s) || !codec::valid_fiscal_year(s)) return false;
-        static_cast<std::string*>(p)->assign(s);
-        return true;
-      case Kind::IsoTimestamp:
-        if (!get_text(v, s) || !codec::valid_iso_timestamp(s)) return false;
-        static_cast<std::string*>(p)->assign(s);
-        return true;
-      case Kind::TitleCaseBool:
-      case Kind::YnFlag: {
-        if (!get_text(v, s)) return false;
-        auto b = f.kind == Kind::TitleCaseBool ? codec::parse_title_case_bool(s) : codec::parse_yn_flag(s);
-        if (!b) return false;
-        *static_cast<uint8_t*>(p) = *b;
-        return true;
-      }
-      case Kind::FiscalPeriod: {
-        if (!get_text(v, s)) return false;
-        auto fp = codec::parse_fiscal_period(s);
-        if (!fp) return false;
-        *static_cast<FiscalPeriod*>(p) = *fp;
-        return true;
-      }
       case Kind::ExactNumber: {
         od::json_type t;
         if (v.type().get(t) || t != od::json_type::number) return false;
@@ -405,6 +334,8 @@ class Reader {
       }
       case Kind::Nested:
         return record(v, *f.nested, p, depth);
+      default:  // the string kinds, handled above
+        break;
     }
     return false;
   }

@@ -36,7 +36,7 @@ RuntimeContextGuard::~RuntimeContextGuard() { t_in_request = previous_; }
 
 Status merge_request_headers(HeaderMap& map, const HeaderList& headers, const std::vector<std::string>& reserved) {
   for (const auto& [name, value] : headers) {
-    if (!is_http_token(name)) return Error::config("header name is not a valid HTTP field name", ConfigReason::InvalidHeaderName);
+    if (!is_http_token(name)) return Error::config(kInvalidHeaderName, ConfigReason::InvalidHeaderName);
     std::string lower = ascii_lower(name);
     for (const std::string& r : reserved) {
       if (r == lower) {
@@ -44,7 +44,7 @@ Status merge_request_headers(HeaderMap& map, const HeaderList& headers, const st
       }
     }
     if (!is_valid_field_value(value)) {
-      return Error::config("header value is not a valid HTTP field value", ConfigReason::InvalidHeaderValue);
+      return Error::config(kInvalidHeaderValue, ConfigReason::InvalidHeaderValue);
     }
     const bool sensitive = is_conventionally_secret_header(lower);
     map.insert(std::move(lower), value, sensitive);

@@ -135,20 +135,40 @@ bool read_integer(const json::Value& v, bool is_signed, int64_t& s, uint64_t& u)
   return true;
 }
 
+// validate_string_value, with a shortcut for the common printable-ASCII text.
+bool valid_text(std::string_view s, bool refuse_commas) {
+  bool printable = true, blank = true, comma = false;
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7F) {
+      printable = false;
+      break;
+    }
+    blank = blank && c == ' ';
+    comma = comma || c == ',';
+  }
+  if (printable) return !blank && !(refuse_commas && comma);
+  return !validate_string_value(s, refuse_commas);
+}
+
+template <class T>
+bool store_parsed(const std::optional<T>& parsed, void* p) {
+  if (!parsed) return false;
+  *static_cast<T*>(p) = *parsed;
+  return true;
+}
+
+bool store_checked(bool ok, std::string_view text, void* p) {
+  if (!ok) return false;
+  static_cast<std::string*>(p)->assign(text);
+  return true;
+}
+
 bool read_plain(const rec::FieldDesc& f, const json::Value& v, void* p) {
   using rec::Kind;
   const bool is_string = v.type == json::Type::String;
+  if (is_string_kind(f.kind)) return is_string && store_string(f.kind, v.text, p);
   switch (f.kind) {
-    case Kind::Text:
-    case Kind::SecretUrl:
-      if (!is_string) return false;
-      *static_cast<std::string*>(p) = v.text;
-      return true;
-    case Kind::ValidatedText:
-    case Kind::Ticker:
-      if (!is_string || validate_string_value(v.text, f.kind == Kind::Ticker)) return false;
-      *static_cast<std::string*>(p) = v.text;
-      return true;
     case Kind::F64: {
       if (v.type != json::Type::Number) return false;
       double d;
@@ -186,49 +206,6 @@ bool read_plain(const rec::FieldDesc& f, const json::Value& v, void* p) {
       if (v.type != json::Type::Bool) return false;
       *static_cast<bool*>(p) = v.boolean;
       return true;
-    case Kind::Date:
-    case Kind::UsDate: {
-      if (!is_string) return false;
-      auto d = f.kind == Kind::Date ? parse_record_date(v.text) : parse_record_us_date(v.text);
-      if (!d) return false;
-      *static_cast<Date*>(p) = *d;
-      return true;
-    }
-    case Kind::DateTime: {
-      if (!is_string) return false;
-      auto d = parse_record_datetime(v.text);
-      if (!d) return false;
-      *static_cast<ApiDateTime*>(p) = *d;
-      return true;
-    }
-    case Kind::NumericString:
-    case Kind::PercentString:
-    case Kind::FiscalYear:
-    case Kind::IsoTimestamp: {
-      if (!is_string) return false;
-      bool ok = f.kind == Kind::NumericString   ? valid_numeric_string(v.text)
-                : f.kind == Kind::PercentString ? valid_percent_string(v.text)
-                : f.kind == Kind::FiscalYear    ? valid_fiscal_year(v.text)
-                                                : valid_iso_timestamp(v.text);
-      if (!ok) return false;
-      *static_cast<std::string*>(p) = v.text;
-      return true;
-    }
-    case Kind::TitleCaseBool:
-    case Kind::YnFlag: {
-      if (!is_string) return false;
-      auto b = f.kind == Kind::TitleCaseBool ? parse_title_case_bool(v.text) : parse_yn_flag(v.text);
-      if (!b) return false;
-      *static_cast<uint8_t*>(p) = *b;
-      return true;
-    }
-    case Kind::FiscalPeriod: {
-      if (!is_string) return false;
-      auto fp = parse_fiscal_period(v.text);
-      if (!fp) return false;
-      *static_cast<FiscalPeriod*>(p) = *fp;
-      return true;
-    }
     case Kind::ExactNumber:
       if (v.type != json::Type::Number) return false;
       *static_cast<std::string*>(p) = json::exact_number_text(v.text);
@@ -247,11 +224,47 @@ bool read_plain(const rec::FieldDesc& f, const json::Value& v, void* p) {
     }
     case Kind::Nested:
       return read_record(*f.nested, v, p);
+    default:  // the string kinds, handled above
+      break;
   }
   return false;
 }
 
 }  // namespace
+
+bool store_string(rec::Kind kind, std::string_view s, void* p) {
+  using rec::Kind;
+  switch (kind) {
+    case Kind::Text:
+    case Kind::SecretUrl:
+      return store_checked(true, s, p);
+    case Kind::ValidatedText:
+    case Kind::Ticker:
+      return store_checked(valid_text(s, kind == Kind::Ticker), s, p);
+    case Kind::NumericString:
+      return store_checked(valid_numeric_string(s), s, p);
+    case Kind::PercentString:
+      return store_checked(valid_percent_string(s), s, p);
+    case Kind::FiscalYear:
+      return store_checked(valid_fiscal_year(s), s, p);
+    case Kind::IsoTimestamp:
+      return store_checked(valid_iso_timestamp(s), s, p);
+    case Kind::Date:
+      return store_parsed(parse_record_date(s), p);
+    case Kind::UsDate:
+      return store_parsed(parse_record_us_date(s), p);
+    case Kind::DateTime:
+      return store_parsed(parse_record_datetime(s), p);
+    case Kind::TitleCaseBool:
+      return store_parsed(parse_title_case_bool(s), p);
+    case Kind::YnFlag:
+      return store_parsed(parse_yn_flag(s), p);
+    case Kind::FiscalPeriod:
+      return store_parsed(parse_fiscal_period(s), p);
+    default:
+      return false;
+  }
+}
 
 bool read_value(const rec::FieldDesc& f, const json::Value& v, void* member) {
   switch (f.shape) {

@@ -5,6 +5,10 @@
 
 namespace quarn {
 
+// Refusals of header names and values, shared by the builder, authentication and requests.
+inline constexpr const char* kInvalidHeaderName = "header name is not a valid HTTP field name";
+inline constexpr const char* kInvalidHeaderValue = "header value is not a valid HTTP field value";
+
 // A non-empty token: ASCII letters, digits and !#$%&'*+-.^_`|~.
 bool is_http_token(std::string_view name);
 bool is_http_token_char(unsigned char c);

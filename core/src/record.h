@@ -100,6 +100,12 @@ struct FieldDesc {
 };
 
 // Field flags.
+// The kinds stored as a std::string and shown to Python as its text.
+constexpr bool is_text_kind(Kind k) {
+  return k == Kind::Text || k == Kind::ValidatedText || k == Kind::Ticker || k == Kind::NumericString ||
+         k == Kind::PercentString || k == Kind::FiscalYear || k == Kind::IsoTimestamp || k == Kind::SecretUrl;
+}
+
 inline constexpr uint32_t kFieldHidden = 1u << 0;       // not an attribute, not in to_dict/match_args
 inline constexpr uint32_t kFieldKeyRequired = 1u << 1;  // Optional shape whose key must be present
 

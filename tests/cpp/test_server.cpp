@@ -26,20 +26,11 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "http_rules.h"
+
 namespace quarn::testing {
 
 namespace {
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 const char* reason_phrase(uint16_t status) {
   switch (status) {
@@ -125,14 +116,14 @@ const TestCertificate& TestCertificate::get() {
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
   for (const auto& [n, v] : headers) {
-    if (iequals(n, name)) return v;
+    if (quarn::ascii_iequals(n, name)) return v;
   }
   return std::nullopt;
 }
 
 size_t RecordedRequest::header_count(std::string_view name) const {
   size_t k = 0;
-  for (const auto& h : headers) k += iequals(h.first, name) ? 1 : 0;
+  for (const auto& h : headers) k += quarn::ascii_iequals(h.first, name) ? 1 : 0;
   return k;
 }
 
