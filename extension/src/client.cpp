@@ -20,12 +20,6 @@
 namespace quarn::py::client {
 namespace {
 
-struct PyClient {
-  PyObject_HEAD
-  runtime::Config config;
-};
-
-PyClient* as_client(PyObject* self) { return reinterpret_cast<PyClient*>(self); }
 
 // ---- argument reading ------------------------------------------------------------------
 
@@ -299,23 +293,11 @@ PyObject* py_new(PyTypeObject* cls, PyObject* args, PyObject* kwargs) {
   }
   if (!config) return nullptr;
 
-  auto alloc_fn = reinterpret_cast<allocfunc>(PyType_GetSlot(cls, Py_tp_alloc));
-  PyObject* self = alloc_fn(cls, 0);
-  if (!self) return nullptr;
-  new (&as_client(self)->config) runtime::Config(std::move(config));
-  return self;
-}
-
-void dealloc(PyObject* self) {
-  PyTypeObject* tp = Py_TYPE(self);
-  as_client(self)->config.~shared_ptr();
-  auto free_fn = reinterpret_cast<freefunc>(PyType_GetSlot(tp, Py_tp_free));
-  free_fn(self);
-  Py_DECREF(tp);
+  return ns::new_config_object(cls, std::move(config));
 }
 
 PyObject* get_namespace(PyObject* self, void* closure) {
-  return ns::for_client(*static_cast<const NamespaceReg*>(closure), as_client(self)->config);
+  return ns::for_client(*static_cast<const NamespaceReg*>(closure), ns::config_of(self));
 }
 
 // The text signature, then the docstring the stubs carry as well.
@@ -336,12 +318,12 @@ PyObject* make_type() {
   getset.push_back({nullptr, nullptr, nullptr, nullptr, nullptr});
   PyType_Slot slots[] = {
       {Py_tp_new, reinterpret_cast<void*>(py_new)},
-      {Py_tp_dealloc, reinterpret_cast<void*>(dealloc)},
+      {Py_tp_dealloc, reinterpret_cast<void*>(ns::config_object_dealloc)},
       {Py_tp_getset, getset.data()},
       {Py_tp_doc, const_cast<char*>(kDoc.text)},
       {0, nullptr},
   };
-  PyType_Spec spec = {"quarn._native.QuarnClient", sizeof(PyClient), 0, Py_TPFLAGS_DEFAULT, slots};
+  PyType_Spec spec = {"quarn._native.QuarnClient", sizeof(ns::ConfigObject), 0, Py_TPFLAGS_DEFAULT, slots};
   return PyType_FromSpec(&spec);
 }
 
@@ -352,6 +334,6 @@ PyObject* type() {
   return g_type;
 }
 
-const runtime::Config& config_of(PyObject* client) { return as_client(client)->config; }
+const runtime::Config& config_of(PyObject* client) { return ns::config_of(client); }
 
 }  // namespace quarn::py::client

@@ -23,21 +23,6 @@ namespace {
 
 // ---- namespace objects -------------------------------------------------------------------
 
-struct PyNamespace {
-  PyObject_HEAD
-  runtime::Config config;
-};
-
-PyNamespace* as_ns(PyObject* self) { return reinterpret_cast<PyNamespace*>(self); }
-
-void dealloc(PyObject* self) {
-  PyTypeObject* tp = Py_TYPE(self);
-  as_ns(self)->config.~shared_ptr();
-  auto free_fn = reinterpret_cast<freefunc>(PyType_GetSlot(tp, Py_tp_free));
-  free_fn(self);
-  Py_DECREF(tp);
-}
-
 // ---- one endpoint method -----------------------------------------------------------------
 
 constexpr size_t kMaxParams = 64;
@@ -169,7 +154,7 @@ PyObject* call(const Method& m, PyObject* self, PyObject* const* args, Py_ssize_
   }
 
   // The call holds its own reference to the configuration for as long as it runs.
-  runtime::Config config = as_ns(self)->config;
+  runtime::Config config = config_of(self);
   const ep::EndpointDecl& d = *m.decl;
   const Query* q = d.query ? &query : nullptr;
   switch (d.result) {
@@ -284,7 +269,7 @@ std::map<const NamespaceReg*, TypeEntry>& entries() {
 }
 
 PyObject* get_sub_namespace(PyObject* self, void* closure) {
-  return for_client(*static_cast<const NamespaceReg*>(closure), as_ns(self)->config);
+  return for_client(*static_cast<const NamespaceReg*>(closure), config_of(self));
 }
 
 PyObject* make_type(const NamespaceReg& reg, TypeEntry& e) {
@@ -334,13 +319,13 @@ PyObject* make_type(const NamespaceReg& reg, TypeEntry& e) {
   }
   e.getset.push_back({nullptr, nullptr, nullptr, nullptr, nullptr});
   PyType_Slot slots[] = {
-      {Py_tp_dealloc, reinterpret_cast<void*>(dealloc)},
+      {Py_tp_dealloc, reinterpret_cast<void*>(config_object_dealloc)},
       {Py_tp_methods, e.methods.data()},
       {Py_tp_getset, e.getset.data()},
       {Py_tp_doc, const_cast<char*>(reg.doc ? reg.doc : "")},
       {0, nullptr},
   };
-  PyType_Spec spec = {e.spec_name.c_str(), sizeof(PyNamespace), 0,
+  PyType_Spec spec = {e.spec_name.c_str(), sizeof(ConfigObject), 0,
                       Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, slots};
   return PyType_FromSpec(&spec);
 }
@@ -359,15 +344,26 @@ PyObject* type_for(const NamespaceReg& reg) {
   return made;
 }
 
-PyObject* for_client(const NamespaceReg& reg, runtime::Config config) {
-  PyObject* cls = type_for(reg);
-  if (!cls) return nullptr;
-  auto* tp = reinterpret_cast<PyTypeObject*>(cls);
+PyObject* new_config_object(PyTypeObject* tp, runtime::Config config) {
   auto alloc_fn = reinterpret_cast<allocfunc>(PyType_GetSlot(tp, Py_tp_alloc));
   PyObject* self = alloc_fn(tp, 0);
   if (!self) return nullptr;
-  new (&as_ns(self)->config) runtime::Config(std::move(config));
+  new (&reinterpret_cast<ConfigObject*>(self)->config) runtime::Config(std::move(config));
   return self;
+}
+
+void config_object_dealloc(PyObject* self) {
+  PyTypeObject* tp = Py_TYPE(self);
+  reinterpret_cast<ConfigObject*>(self)->config.~shared_ptr();
+  auto free_fn = reinterpret_cast<freefunc>(PyType_GetSlot(tp, Py_tp_free));
+  free_fn(self);
+  Py_DECREF(tp);
+}
+
+PyObject* for_client(const NamespaceReg& reg, runtime::Config config) {
+  PyObject* cls = type_for(reg);
+  if (!cls) return nullptr;
+  return new_config_object(reinterpret_cast<PyTypeObject*>(cls), std::move(config));
 }
 
 }  // namespace quarn::py::ns
