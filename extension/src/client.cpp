@@ -334,6 +334,5 @@ PyObject* type() {
   return g_type;
 }
 
-const runtime::Config& config_of(PyObject* client) { return ns::config_of(client); }
 
 }  // namespace quarn::py::client

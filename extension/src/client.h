@@ -15,7 +15,4 @@ namespace quarn::py::client {
 // The class object (borrowed), created on first use; nullptr with a Python error.
 PyObject* type();
 
-// The configuration record of a QuarnClient instance.
-const runtime::Config& config_of(PyObject* client);
-
 }  // namespace quarn::py::client
