@@ -76,7 +76,7 @@ int register_namespaces(PyObject* root) {
 int exec_module(PyObject* module) {
   try {
     set_secret_repr(&secrets::secret_repr);
-    if (PyModule_AddStringConstant(module, "__version__", "1.0.0") < 0) return -1;
+    if (PyModule_AddStringConstant(module, "__version__", kLibraryVersion) < 0) return -1;
     if (add_class(module, "QuarnClient", client::type()) < 0) return -1;
     if (add_class(module, "BinaryPayload", binary::type()) < 0) return -1;
     if (errors::register_module(module) < 0) return -1;
