@@ -1,6 +1,19 @@
 // Endpoint declarations: one static record per endpoint (Python method name, endpoint name
 // and path, query type, record type, docstring) drives both its core request and its
 // namespace method. Query types are tables of parameters.
+//
+// The anatomy of a domain (quote as the example):
+//   core/src/responses/quote.h      one field X-macro per record, then the list of the
+//                                   domain's records, QUARN_QUOTE_RECORDS(R), expanded with
+//                                   QUARN_DECLARE_RECORD (see record.h);
+//   core/src/responses/quote.cpp    QUARN_QUOTE_RECORDS(QUARN_DEFINE_RECORD), nothing else;
+//   core/src/endpoints/quote.{h,cpp} the parameter lists (req/opt/fixed below), the query
+//                                   types and one EndpointTable per namespace;
+//   extension/src/domains/quote.cpp the Python registration: QUARN_REGISTER_MODELS and
+//                                   QUARN_REGISTER_NAMESPACE (registry.h), each module named once.
+// Then regenerate the facade and stubs (scripts/check-stubs.sh --update) and add the domain's
+// own test table (tests/python/test_quote.py: paths and pairs, irregular keys, odd kinds,
+// refusals); the sweep tests cover the conventions every model and method shares.
 #pragma once
 #include <cstdint>
 
@@ -30,20 +43,49 @@ enum class Arg : uint8_t {
   Const,                  // no argument: always writes `constant`
 };
 
+// Write rank of a parameter that is written at its own position.
+inline constexpr uint8_t kRankAtPosition = 0xff;
+
 struct Param {
   const char* py_name;    // Python keyword (e.g. "from_"); unused for Const
   const char* wire_name;  // query parameter name (e.g. "from")
   Arg arg;
   bool required;          // required: positional-or-keyword; optional: keyword-only, default None
-  uint8_t write_rank;     // pairs are written in ascending rank (ties keep declaration order)
+  uint8_t write_rank;     // pairs are written in ascending rank (ties keep declaration order);
+                          // kRankAtPosition: the parameter's index in its list
   const char* constant;   // the value written by Arg::Const, else nullptr
+
+  // The same parameter written at rank `r` instead of at its position:
+  // opt("limit", Arg::U32).written(0) writes limit first whatever its place in the signature.
+  constexpr Param written(uint8_t r) const { return {py_name, wire_name, arg, required, r, constant}; }
 };
+
+// Parameter rows, in signature (and check) order:
+//   req("symbol", Arg::Ticker)            required, positional-or-keyword, wire name = Python name
+//   opt("limit", Arg::U32)                optional, keyword-only, default None
+//   opt("from_", "from", Arg::Date)       a wire name of its own
+//   fixed("short", "true")                no argument: always writes short=true
+constexpr Param req(const char* py, Arg a) { return {py, py, a, true, kRankAtPosition, nullptr}; }
+constexpr Param req(const char* py, const char* wire, Arg a) { return {py, wire, a, true, kRankAtPosition, nullptr}; }
+constexpr Param opt(const char* py, Arg a) { return {py, py, a, false, kRankAtPosition, nullptr}; }
+constexpr Param opt(const char* py, const char* wire, Arg a) { return {py, wire, a, false, kRankAtPosition, nullptr}; }
+constexpr Param fixed(const char* wire, const char* value) {
+  return {nullptr, wire, Arg::Const, true, kRankAtPosition, value};
+}
+
+// The rank at which the parameter at `index` of its list writes its pair.
+constexpr uint32_t write_rank(const Param& p, uint32_t index) {
+  return p.write_rank == kRankAtPosition ? index : p.write_rank;
+}
 
 // A query type: its name (e.g. "QuoteQuery") and its parameters in signature (and check) order.
 struct QueryDesc {
   const char* name;
   const Param* params;
   uint32_t param_count;
+
+  template <uint32_t N>
+  constexpr QueryDesc(const char* n, const Param (&p)[N]) : name(n), params(p), param_count(N) {}
 };
 
 enum class ResultKind : uint8_t {
@@ -61,10 +103,24 @@ struct EndpointDecl {
   const char* doc;                // Python docstring
 };
 
+// A domain's (or a namespace's) endpoints, in method order; the count comes from the array:
+//   constexpr EndpointDecl kRows[] = {...};
+//   const EndpointTable kQuoteEndpoints{kRows};
+struct EndpointTable {
+  const EndpointDecl* rows;
+  uint32_t count;
+
+  template <uint32_t N>
+  constexpr EndpointTable(const EndpointDecl (&r)[N]) : rows(r), count(N) {}
+  constexpr const EndpointDecl* begin() const { return rows; }
+  constexpr const EndpointDecl* end() const { return rows + count; }
+};
+
 // Parameter lists that many query types share.
 namespace params {
-inline constexpr Param kSymbol[] = {{"symbol", "symbol", Arg::Ticker, true, 0, nullptr}};
-inline constexpr Param kSymbols[] = {{"symbols", "symbols", Arg::Symbols, true, 0, nullptr}};
+inline constexpr Param kSymbol[] = {req("symbol", Arg::Ticker)};
+inline constexpr Param kSymbols[] = {req("symbols", Arg::Symbols)};
+inline constexpr Param kPaging[] = {opt("page", Arg::U32), opt("limit", Arg::U32)};
 }  // namespace params
 
 }  // namespace quarn::ep

@@ -290,8 +290,11 @@ PyObject* make_type(const NamespaceReg& reg, TypeEntry& e) {
         if (p->arg != ep::Arg::Const) m->params.push_back(p);
       }
     }
-    std::stable_sort(m->writes.begin(), m->writes.end(),
-                     [](const ep::Param* a, const ep::Param* b) { return a->write_rank < b->write_rank; });
+    if (const ep::QueryDesc* q = m->decl->query) {
+      auto rank = [q](const ep::Param* p) { return ep::write_rank(*p, static_cast<uint32_t>(p - q->params)); };
+      std::stable_sort(m->writes.begin(), m->writes.end(),
+                       [&](const ep::Param* a, const ep::Param* b) { return rank(a) < rank(b); });
+    }
     if (m->params.size() > kMaxParams) {
       PyErr_SetString(PyExc_RuntimeError, "too many parameters for an endpoint method");
       return nullptr;

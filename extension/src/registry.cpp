@@ -88,6 +88,18 @@ const NamespaceReg* find_namespace(const char* class_name) {
 
 void register_model(ModelReg* node) { push_front(g_models, node); }
 void register_namespace(NamespaceReg* node) { push_front(g_namespaces, node); }
+
+// The nodes live for the whole process, like the static tables they point into.
+void register_models(const char* module, const RecordFn* records, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) register_model(new ModelReg{module, records[i], nullptr});
+}
+
+void register_namespace(const char* module, const char* class_name, const char* doc, const char* client_attr,
+                        const char* parent_class, const char* parent_attr, const ep::EndpointTable* endpoints) {
+  register_namespace(new NamespaceReg{module, class_name, doc, client_attr, parent_class, parent_attr,
+                                      endpoints ? endpoints->rows : nullptr, endpoints ? endpoints->count : 0,
+                                      nullptr});
+}
 const ModelReg* model_list() { return g_models.load(std::memory_order_acquire); }
 const NamespaceReg* namespace_list() { return g_namespaces.load(std::memory_order_acquire); }
 

@@ -27,7 +27,7 @@ struct NamespaceReg {
   const char* client_attr;   // attribute of QuarnClient (e.g. "quote"), or nullptr for a sub-namespace
   const char* parent_class;  // for a sub-namespace: the namespace class whose property it is
   const char* parent_attr;   // ... and the property name there
-  const ep::EndpointDecl* endpoints;
+  const ep::EndpointDecl* endpoints;  // in method order
   uint32_t endpoint_count;
   const NamespaceReg* next;
 };
@@ -68,32 +68,48 @@ std::string property_doc(const NamespaceReg& ns);
 #define QUARN_PY_CAT2_(a, b) a##b
 #define QUARN_PY_CAT_(a, b) QUARN_PY_CAT2_(a, b)
 
-// QUARN_REGISTER_MODEL("quarn._native.quote", quarn::records::QuoteShort)
-#define QUARN_REGISTER_MODEL(module, Record)                                                         \
-  static ::quarn::py::ModelReg QUARN_PY_CAT_(quarn_model_reg_, __LINE__){module, &Record::desc, nullptr}; \
-  [[maybe_unused]] static const bool QUARN_PY_CAT_(quarn_model_reg_done_, __LINE__) =                 \
-      (::quarn::py::register_model(&QUARN_PY_CAT_(quarn_model_reg_, __LINE__)), true);
+// ---- registration macros ------------------------------------------------------------------
+// A domain's registration file names each module once:
+//
+//   QUARN_REGISTER_MODELS("quarn._native.quote", QUARN_QUOTE_RECORDS)
+//   QUARN_REGISTER_NAMESPACE("quarn._native.quote", "QuoteNamespace", "doc", "quote",
+//                            quarn::endpoints::kQuoteEndpoints)
+//
+// QUARN_QUOTE_RECORDS is the domain header's list of its records, R(Name, FIELDS) per record
+// (declared in quarn::records); a module may take several lists, or a list defined just for
+// it. Endpoint tables are ep::EndpointTable values, which carry their own count.
 
-// The general form: any namespace, with an explicit endpoint table and count (a namespace
-// without endpoints of its own passes nullptr, 0).
-#define QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, client_attr, parent_class, parent_attr,  \
-                                    endpoints, count)                                                \
-  static ::quarn::py::NamespaceReg QUARN_PY_CAT_(quarn_ns_reg_, __LINE__){                           \
-      module, class_name, doc, client_attr, parent_class, parent_attr, endpoints,                    \
-      static_cast<uint32_t>(count), nullptr};                                                        \
-  [[maybe_unused]] static const bool QUARN_PY_CAT_(quarn_ns_reg_done_, __LINE__) =                   \
-      (::quarn::py::register_namespace(&QUARN_PY_CAT_(quarn_ns_reg_, __LINE__)), true);
+using RecordFn = const rec::RecordDesc& (*)();
+void register_models(const char* module, const RecordFn* records, uint32_t count);
+void register_namespace(const char* module, const char* class_name, const char* doc, const char* client_attr,
+                        const char* parent_class, const char* parent_attr, const ep::EndpointTable* endpoints);
+
+#define QUARN_REG_RECORD_FN_(Name, FIELDS) &::quarn::records::Name::desc,
+
+#define QUARN_REGISTER_MODELS(module, RECORDS)                                                             \
+  static const ::quarn::py::RecordFn QUARN_PY_CAT_(quarn_models_, __LINE__)[] = {                          \
+      RECORDS(QUARN_REG_RECORD_FN_)};                                                                      \
+  [[maybe_unused]] static const bool QUARN_PY_CAT_(quarn_models_done_, __LINE__) =                         \
+      (::quarn::py::register_models(module, QUARN_PY_CAT_(quarn_models_, __LINE__),                        \
+                                    sizeof(QUARN_PY_CAT_(quarn_models_, __LINE__)) / sizeof(::quarn::py::RecordFn)), \
+       true);
+
+// The general form: a namespace handed out by QuarnClient (client_attr) or reached as the
+// property `parent_attr` of the namespace class `parent_class`; `endpoints` may be nullptr.
+#define QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, client_attr, parent_class, parent_attr, endpoints) \
+  [[maybe_unused]] static const bool QUARN_PY_CAT_(quarn_ns_reg_done_, __LINE__) =                             \
+      (::quarn::py::register_namespace(module, class_name, doc, client_attr, parent_class, parent_attr,         \
+                                       endpoints),                                                             \
+       true);
 
 // QUARN_REGISTER_NAMESPACE("quarn._native.quote", "QuoteNamespace", "doc", "quote", kQuoteEndpoints)
-#define QUARN_REGISTER_NAMESPACE(module, class_name, doc, client_attr, endpoints)                  \
-  QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, client_attr, nullptr, nullptr, endpoints,     \
-                              sizeof(endpoints) / sizeof(endpoints[0]))
+#define QUARN_REGISTER_NAMESPACE(module, class_name, doc, client_attr, endpoints) \
+  QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, client_attr, nullptr, nullptr, &(endpoints))
 
 // A namespace reached as a property of another namespace class:
 // QUARN_REGISTER_SUBNAMESPACE("quarn._native.statements.income", "StatementsIncomeNamespace",
 //                             "doc", "StatementsNamespace", "income", kIncomeEndpoints)
 #define QUARN_REGISTER_SUBNAMESPACE(module, class_name, doc, parent_class, parent_attr, endpoints) \
-  QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, nullptr, parent_class, parent_attr, endpoints, \
-                              sizeof(endpoints) / sizeof(endpoints[0]))
+  QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, nullptr, parent_class, parent_attr, &(endpoints))
 
 }  // namespace quarn::py

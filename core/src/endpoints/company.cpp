@@ -6,47 +6,47 @@ namespace quarn::endpoints {
 namespace {
 
 using ep::Arg;
+using ep::fixed;
+using ep::opt;
+using ep::req;
 using ep::Param;
 using ep::QueryDesc;
 using ep::ResultKind;
+using ep::params::kPaging;
 using ep::params::kSymbol;
 using ep::params::kSymbols;
 using namespace quarn::records;
 
-constexpr Param kCik[] = {{"cik", "cik", Arg::ValidatedText, true, 0, nullptr}};
-constexpr Param kName[] = {{"name", "name", Arg::SearchTerm, true, 0, nullptr}};
-constexpr Param kYear[] = {{"year", "year", Arg::ValidatedText, false, 0, nullptr}};
-constexpr Param kPaging[] = {{"page", "page", Arg::U32, false, 0, nullptr},
-                             {"limit", "limit", Arg::U32, false, 1, nullptr}};
-constexpr Param kSymbolLimit[] = {{"symbol", "symbol", Arg::Ticker, true, 0, nullptr},
-                                  {"limit", "limit", Arg::U32, false, 1, nullptr}};
-constexpr Param kSymbolLimitRange[] = {{"symbol", "symbol", Arg::Ticker, true, 0, nullptr},
-                                       {"limit", "limit", Arg::U32, false, 1, nullptr},
-                                       {"from_", "from", Arg::Date, false, 2, nullptr},
-                                       {"to", "to", Arg::Date, false, 3, nullptr}};
+constexpr Param kCik[] = {req("cik", Arg::ValidatedText)};
+constexpr Param kName[] = {req("name", Arg::SearchTerm)};
+constexpr Param kYear[] = {opt("year", Arg::ValidatedText)};
+constexpr Param kSymbolLimit[] = {req("symbol", Arg::Ticker), opt("limit", Arg::U32)};
+constexpr Param kSymbolLimitRange[] = {req("symbol", Arg::Ticker), opt("limit", Arg::U32),
+                                       opt("from_", "from", Arg::Date), opt("to", Arg::Date)};
 
-constexpr QueryDesc kProfileQuery{"ProfileQuery", kSymbol, 1};
-constexpr QueryDesc kProfileByCikQuery{"ProfileByCikQuery", kCik, 1};
-constexpr QueryDesc kCompanyNotesQuery{"CompanyNotesQuery", kSymbol, 1};
-constexpr QueryDesc kStockPeersQuery{"StockPeersQuery", kSymbol, 1};
-constexpr QueryDesc kDelistedCompaniesQuery{"DelistedCompaniesQuery", kPaging, 2};
-constexpr QueryDesc kEmployeeCountQuery{"EmployeeCountQuery", kSymbolLimit, 2};
-constexpr QueryDesc kHistoricalEmployeeCountQuery{"HistoricalEmployeeCountQuery", kSymbolLimit, 2};
-constexpr QueryDesc kMarketCapitalizationQuery{"MarketCapitalizationQuery", kSymbol, 1};
-constexpr QueryDesc kBatchMarketCapitalizationQuery{"BatchMarketCapitalizationQuery", kSymbols, 1};
-constexpr QueryDesc kHistoricalMarketCapitalizationQuery{"HistoricalMarketCapitalizationQuery",
-                                                         kSymbolLimitRange, 4};
-constexpr QueryDesc kSharesFloatQuery{"SharesFloatQuery", kSymbol, 1};
-constexpr QueryDesc kAllSharesFloatQuery{"AllSharesFloatQuery", kPaging, 2};
-constexpr QueryDesc kLatestMergersAcquisitionsQuery{"LatestMergersAcquisitionsQuery", kPaging, 2};
-constexpr QueryDesc kSearchMergersAcquisitionsQuery{"SearchMergersAcquisitionsQuery", kName, 1};
-constexpr QueryDesc kKeyExecutivesQuery{"KeyExecutivesQuery", kSymbol, 1};
-constexpr QueryDesc kExecutiveCompensationQuery{"ExecutiveCompensationQuery", kSymbol, 1};
-constexpr QueryDesc kExecutiveCompensationBenchmarkQuery{"ExecutiveCompensationBenchmarkQuery", kYear, 1};
+constexpr QueryDesc kProfileQuery{"ProfileQuery", kSymbol};
+constexpr QueryDesc kProfileByCikQuery{"ProfileByCikQuery", kCik};
+constexpr QueryDesc kCompanyNotesQuery{"CompanyNotesQuery", kSymbol};
+constexpr QueryDesc kStockPeersQuery{"StockPeersQuery", kSymbol};
+constexpr QueryDesc kDelistedCompaniesQuery{"DelistedCompaniesQuery", kPaging};
+constexpr QueryDesc kEmployeeCountQuery{"EmployeeCountQuery", kSymbolLimit};
+constexpr QueryDesc kHistoricalEmployeeCountQuery{"HistoricalEmployeeCountQuery", kSymbolLimit};
+constexpr QueryDesc kMarketCapitalizationQuery{"MarketCapitalizationQuery", kSymbol};
+constexpr QueryDesc kBatchMarketCapitalizationQuery{"BatchMarketCapitalizationQuery", kSymbols};
+constexpr QueryDesc kHistoricalMarketCapitalizationQuery{"HistoricalMarketCapitalizationQuery", kSymbolLimitRange};
+constexpr QueryDesc kSharesFloatQuery{"SharesFloatQuery", kSymbol};
+constexpr QueryDesc kAllSharesFloatQuery{"AllSharesFloatQuery", kPaging};
+constexpr QueryDesc kLatestMergersAcquisitionsQuery{"LatestMergersAcquisitionsQuery", kPaging};
+constexpr QueryDesc kSearchMergersAcquisitionsQuery{"SearchMergersAcquisitionsQuery", kName};
+constexpr QueryDesc kKeyExecutivesQuery{"KeyExecutivesQuery", kSymbol};
+constexpr QueryDesc kExecutiveCompensationQuery{"ExecutiveCompensationQuery", kSymbol};
+constexpr QueryDesc kExecutiveCompensationBenchmarkQuery{"ExecutiveCompensationBenchmarkQuery", kYear};
 
 }  // namespace
 
-const ep::EndpointDecl kCompanyEndpoints[17] = {
+namespace {
+
+constexpr ep::EndpointDecl kRows[] = {
     {"profile", "profile", &kProfileQuery, &CompanyProfile::desc, ResultKind::Records,
      "Retrieves worldwide company profiles by provider ticker."},
     {"profile_by_cik", "profile-cik", &kProfileByCikQuery, &CompanyProfile::desc, ResultKind::Records,
@@ -88,5 +88,9 @@ const ep::EndpointDecl kCompanyEndpoints[17] = {
      &kExecutiveCompensationBenchmarkQuery, &ExecutiveCompensationBenchmark::desc, ResultKind::Records,
      "Retrieves US executive-compensation benchmarks with an optional year."},
 };
+
+}  // namespace
+
+const ep::EndpointTable kCompanyEndpoints{kRows};
 
 }  // namespace quarn::endpoints

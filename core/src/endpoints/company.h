@@ -4,6 +4,6 @@
 
 namespace quarn::endpoints {
 
-extern const ep::EndpointDecl kCompanyEndpoints[17];
+extern const ep::EndpointTable kCompanyEndpoints;
 
 }  // namespace quarn::endpoints

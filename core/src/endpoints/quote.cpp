@@ -6,6 +6,9 @@ namespace quarn::endpoints {
 namespace {
 
 using ep::Arg;
+using ep::fixed;
+using ep::opt;
+using ep::req;
 using ep::Param;
 using ep::QueryDesc;
 using ep::ResultKind;
@@ -13,26 +16,27 @@ using ep::params::kSymbol;
 using ep::params::kSymbols;
 using namespace quarn::records;
 
-constexpr Param kExchange[] = {{"exchange", "exchange", Arg::ValidatedText, true, 0, nullptr},
-                               {nullptr, "short", Arg::Const, true, 1, "true"}};
-constexpr Param kShortOnly[] = {{nullptr, "short", Arg::Const, true, 0, "true"}};
+constexpr Param kExchange[] = {req("exchange", Arg::ValidatedText), fixed("short", "true")};
+constexpr Param kShortOnly[] = {fixed("short", "true")};
 
-constexpr QueryDesc kAftermarketTradeQuery{"AftermarketTradeQuery", kSymbol, 1};
-constexpr QueryDesc kAftermarketQuoteQuery{"AftermarketQuoteQuery", kSymbol, 1};
-constexpr QueryDesc kStockPriceChangeQuery{"StockPriceChangeQuery", kSymbol, 1};
-constexpr QueryDesc kBatchQuoteQuery{"BatchQuoteQuery", kSymbols, 1};
-constexpr QueryDesc kBatchQuoteShortQuery{"BatchQuoteShortQuery", kSymbols, 1};
-constexpr QueryDesc kBatchAftermarketTradeQuery{"BatchAftermarketTradeQuery", kSymbols, 1};
-constexpr QueryDesc kBatchAftermarketQuoteQuery{"BatchAftermarketQuoteQuery", kSymbols, 1};
-constexpr QueryDesc kExchangeQuotesQuery{"ExchangeQuotesQuery", kExchange, 2};
-constexpr QueryDesc kShortOnlyQuery{"ShortOnlyQuery", kShortOnly, 1};
+constexpr QueryDesc kAftermarketTradeQuery{"AftermarketTradeQuery", kSymbol};
+constexpr QueryDesc kAftermarketQuoteQuery{"AftermarketQuoteQuery", kSymbol};
+constexpr QueryDesc kStockPriceChangeQuery{"StockPriceChangeQuery", kSymbol};
+constexpr QueryDesc kBatchQuoteQuery{"BatchQuoteQuery", kSymbols};
+constexpr QueryDesc kBatchQuoteShortQuery{"BatchQuoteShortQuery", kSymbols};
+constexpr QueryDesc kBatchAftermarketTradeQuery{"BatchAftermarketTradeQuery", kSymbols};
+constexpr QueryDesc kBatchAftermarketQuoteQuery{"BatchAftermarketQuoteQuery", kSymbols};
+constexpr QueryDesc kExchangeQuotesQuery{"ExchangeQuotesQuery", kExchange};
+constexpr QueryDesc kShortOnlyQuery{"ShortOnlyQuery", kShortOnly};
 
 }  // namespace
 
-const ep::QueryDesc kQuoteQuery{"QuoteQuery", kSymbol, 1};
-const ep::QueryDesc kQuoteShortQuery{"QuoteShortQuery", kSymbol, 1};
+const ep::QueryDesc kQuoteQuery{"QuoteQuery", kSymbol};
+const ep::QueryDesc kQuoteShortQuery{"QuoteShortQuery", kSymbol};
 
-const ep::EndpointDecl kQuoteEndpoints[16] = {
+namespace {
+
+constexpr ep::EndpointDecl kRows[] = {
     {"full", "quote", &kQuoteQuery, &Quote::desc, ResultKind::Records, "The full quote for a symbol."},
     {"short", "quote-short", &kQuoteShortQuery, &QuoteShort::desc, ResultKind::Records,
      "The compact quote array for a symbol."},
@@ -65,5 +69,9 @@ const ep::EndpointDecl kQuoteEndpoints[16] = {
     {"indexes", "batch-index-quotes", &kShortOnlyQuery, &QuoteShort::desc, ResultKind::Records,
      "Retrieves compact quotes for the documented index universe."},
 };
+
+}  // namespace
+
+const ep::EndpointTable kQuoteEndpoints{kRows};
 
 }  // namespace quarn::endpoints

@@ -7,6 +7,6 @@ namespace quarn::endpoints {
 
 extern const ep::QueryDesc kQuoteQuery;
 extern const ep::QueryDesc kQuoteShortQuery;
-extern const ep::EndpointDecl kQuoteEndpoints[16];
+extern const ep::EndpointTable kQuoteEndpoints;
 
 }  // namespace quarn::endpoints

@@ -43,7 +43,6 @@ namespace quarn::records {
   F(is_actively_trading, "isActivelyTrading", Bool)          \
   F(is_adr, "isAdr", Bool)                                   \
   F(is_fund, "isFund", Bool)
-QUARN_DECLARE_RECORD(CompanyProfile, QUARN_COMPANY_PROFILE_FIELDS)
 
 // pay, yearBorn and titleSince are whatever JSON the service sends; null or a missing key
 // leaves them absent.
@@ -56,7 +55,6 @@ QUARN_DECLARE_RECORD(CompanyProfile, QUARN_COMPANY_PROFILE_FIELDS)
   F(year_born, "yearBorn", Opt<RawJson>)        \
   F(title_since, "titleSince", Opt<RawJson>)    \
   F(active, "active", Bool)
-QUARN_DECLARE_RECORD(CompanyExecutive, QUARN_COMPANY_EXECUTIVE_FIELDS)
 
 #define QUARN_EXECUTIVE_COMPENSATION_FIELDS(F, FR)                 \
   F(cik, "cik", ValidatedText)                                     \
@@ -74,13 +72,11 @@ QUARN_DECLARE_RECORD(CompanyExecutive, QUARN_COMPANY_EXECUTIVE_FIELDS)
   F(all_other_compensation, "allOtherCompensation", F64)           \
   F(total, "total", F64)                                           \
   F(link, "link", Text)
-QUARN_DECLARE_RECORD(ExecutiveCompensation, QUARN_EXECUTIVE_COMPENSATION_FIELDS)
 
 #define QUARN_EXECUTIVE_COMPENSATION_BENCHMARK_FIELDS(F, FR) \
   F(industry_title, "industryTitle", ValidatedText)          \
   F(year, "year", I64)                                       \
   F(average_compensation, "averageCompensation", F64)
-QUARN_DECLARE_RECORD(ExecutiveCompensationBenchmark, QUARN_EXECUTIVE_COMPENSATION_BENCHMARK_FIELDS)
 
 #define QUARN_EMPLOYEE_COUNT_FIELDS(F, FR)       \
   F(symbol, "symbol", Ticker)                    \
@@ -92,7 +88,6 @@ QUARN_DECLARE_RECORD(ExecutiveCompensationBenchmark, QUARN_EXECUTIVE_COMPENSATIO
   F(filing_date, "filingDate", Date)             \
   F(employee_count, "employeeCount", U64)        \
   F(source, "source", Text)
-QUARN_DECLARE_RECORD(EmployeeCount, QUARN_EMPLOYEE_COUNT_FIELDS)
 
 // The acceptance moment is a date-time although its key says "date".
 #define QUARN_MERGER_ACQUISITION_FIELDS(F, FR)          \
@@ -105,7 +100,6 @@ QUARN_DECLARE_RECORD(EmployeeCount, QUARN_EMPLOYEE_COUNT_FIELDS)
   F(transaction_date, "transactionDate", Date)          \
   F(accepted_date, "acceptedDate", DateTime)            \
   F(link, "link", Text)
-QUARN_DECLARE_RECORD(MergerAcquisition, QUARN_MERGER_ACQUISITION_FIELDS)
 
 #define QUARN_DELISTED_COMPANY_FIELDS(F, FR) \
   F(symbol, "symbol", Ticker)                \
@@ -113,7 +107,6 @@ QUARN_DECLARE_RECORD(MergerAcquisition, QUARN_MERGER_ACQUISITION_FIELDS)
   F(exchange, "exchange", ValidatedText)     \
   F(ipo_date, "ipoDate", Date)               \
   F(delisted_date, "delistedDate", Date)
-QUARN_DECLARE_RECORD(DelistedCompany, QUARN_DELISTED_COMPANY_FIELDS)
 
 #define QUARN_SHARE_FLOAT_FIELDS(F, FR)           \
   F(symbol, "symbol", Ticker)                     \
@@ -121,19 +114,16 @@ QUARN_DECLARE_RECORD(DelistedCompany, QUARN_DELISTED_COMPANY_FIELDS)
   F(free_float, "freeFloat", F64)                 \
   F(float_shares, "floatShares", F64)             \
   F(outstanding_shares, "outstandingShares", F64)
-QUARN_DECLARE_RECORD(ShareFloat, QUARN_SHARE_FLOAT_FIELDS)
 
 #define QUARN_COMPANY_SHARE_FLOAT_FIELDS(F, FR) \
   QUARN_SHARE_FLOAT_FIELDS(F, FR)               \
   F(source, "source", Text)
-QUARN_DECLARE_RECORD(CompanyShareFloat, QUARN_COMPANY_SHARE_FLOAT_FIELDS)
 
 #define QUARN_COMPANY_NOTE_FIELDS(F, FR) \
   F(cik, "cik", ValidatedText)           \
   F(symbol, "symbol", Ticker)            \
   F(title, "title", Text)                \
   F(exchange, "exchange", ValidatedText)
-QUARN_DECLARE_RECORD(CompanyNote, QUARN_COMPANY_NOTE_FIELDS)
 
 // Peers carry "mktCap"; market-capitalisation rows carry "marketCap".
 #define QUARN_STOCK_PEER_FIELDS(F, FR) \
@@ -141,12 +131,26 @@ QUARN_DECLARE_RECORD(CompanyNote, QUARN_COMPANY_NOTE_FIELDS)
   F(company_name, "companyName", Text) \
   F(price, "price", F64)               \
   F(market_cap, "mktCap", F64)
-QUARN_DECLARE_RECORD(StockPeer, QUARN_STOCK_PEER_FIELDS)
 
 #define QUARN_COMPANY_MARKET_CAPITALIZATION_FIELDS(F, FR) \
   F(symbol, "symbol", Ticker)                             \
   F(date, "date", Date)                                   \
   F(market_cap, "marketCap", F64)
-QUARN_DECLARE_RECORD(CompanyMarketCapitalization, QUARN_COMPANY_MARKET_CAPITALIZATION_FIELDS)
+
+// The company records, in declaration order.
+#define QUARN_COMPANY_RECORDS(R) \
+  R(CompanyProfile, QUARN_COMPANY_PROFILE_FIELDS) \
+  R(CompanyExecutive, QUARN_COMPANY_EXECUTIVE_FIELDS) \
+  R(ExecutiveCompensation, QUARN_EXECUTIVE_COMPENSATION_FIELDS) \
+  R(ExecutiveCompensationBenchmark, QUARN_EXECUTIVE_COMPENSATION_BENCHMARK_FIELDS) \
+  R(EmployeeCount, QUARN_EMPLOYEE_COUNT_FIELDS) \
+  R(MergerAcquisition, QUARN_MERGER_ACQUISITION_FIELDS) \
+  R(DelistedCompany, QUARN_DELISTED_COMPANY_FIELDS) \
+  R(ShareFloat, QUARN_SHARE_FLOAT_FIELDS) \
+  R(CompanyShareFloat, QUARN_COMPANY_SHARE_FLOAT_FIELDS) \
+  R(CompanyNote, QUARN_COMPANY_NOTE_FIELDS) \
+  R(StockPeer, QUARN_STOCK_PEER_FIELDS) \
+  R(CompanyMarketCapitalization, QUARN_COMPANY_MARKET_CAPITALIZATION_FIELDS)
+QUARN_COMPANY_RECORDS(QUARN_DECLARE_RECORD)
 
 }  // namespace quarn::records

@@ -22,14 +22,12 @@ namespace quarn::records {
   F(open, "open", F64)                             \
   F(previous_close, "previousClose", F64)          \
   F(timestamp, "timestamp", I64)
-QUARN_DECLARE_RECORD(Quote, QUARN_QUOTE_FIELDS)
 
 #define QUARN_QUOTE_SHORT_FIELDS(F, FR) \
   F(symbol, "symbol", Ticker)           \
   F(price, "price", F64)                \
   F(change, "change", F64)              \
   F(volume, "volume", F64)
-QUARN_DECLARE_RECORD(QuoteShort, QUARN_QUOTE_SHORT_FIELDS)
 
 #define QUARN_AFTERMARKET_QUOTE_FIELDS(F, FR) \
   F(symbol, "symbol", Ticker)                 \
@@ -39,14 +37,12 @@ QUARN_DECLARE_RECORD(QuoteShort, QUARN_QUOTE_SHORT_FIELDS)
   F(ask_price, "askPrice", F64)               \
   F(volume, "volume", F64)                    \
   F(timestamp, "timestamp", I64)
-QUARN_DECLARE_RECORD(AftermarketQuote, QUARN_AFTERMARKET_QUOTE_FIELDS)
 
 #define QUARN_AFTERMARKET_TRADE_FIELDS(F, FR) \
   F(symbol, "symbol", Ticker)                 \
   F(price, "price", F64)                      \
   F(trade_size, "tradeSize", F64)             \
   F(timestamp, "timestamp", I64)
-QUARN_DECLARE_RECORD(AftermarketTrade, QUARN_AFTERMARKET_TRADE_FIELDS)
 
 #define QUARN_STOCK_PRICE_CHANGE_FIELDS(F, FR) \
   F(symbol, "symbol", Ticker)                  \
@@ -61,6 +57,14 @@ QUARN_DECLARE_RECORD(AftermarketTrade, QUARN_AFTERMARKET_TRADE_FIELDS)
   F(five_years, "5Y", F64)                     \
   F(ten_years, "10Y", F64)                     \
   F(max, "max", F64)
-QUARN_DECLARE_RECORD(StockPriceChange, QUARN_STOCK_PRICE_CHANGE_FIELDS)
+
+// The quote records, in declaration order.
+#define QUARN_QUOTE_RECORDS(R) \
+  R(Quote, QUARN_QUOTE_FIELDS) \
+  R(QuoteShort, QUARN_QUOTE_SHORT_FIELDS) \
+  R(AftermarketQuote, QUARN_AFTERMARKET_QUOTE_FIELDS) \
+  R(AftermarketTrade, QUARN_AFTERMARKET_TRADE_FIELDS) \
+  R(StockPriceChange, QUARN_STOCK_PRICE_CHANGE_FIELDS)
+QUARN_QUOTE_RECORDS(QUARN_DECLARE_RECORD)
 
 }  // namespace quarn::records
