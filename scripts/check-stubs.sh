@@ -27,7 +27,7 @@ done
 
 build=${QUARN_STUBS_BUILD_DIR:-build/tests}
 python=${PYTHON:-python3}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF \
