@@ -3,10 +3,16 @@ import builtins
 import typing
 
 from quarn._native.company import CompanyNamespace
+from quarn._native.directory import DirectoryNamespace
 from quarn._native.quote import QuoteNamespace
+from quarn._native.screener import ScreenerNamespace
+from quarn._native.search import SearchNamespace
 from quarn._native import errors as errors
 from quarn._native import company as company
+from quarn._native import directory as directory
 from quarn._native import quote as quote
+from quarn._native import screener as screener
+from quarn._native import search as search
 
 __all__ = [
     "QuarnClient",
@@ -15,7 +21,10 @@ __all__ = [
     "set_reveal_secret_urls",
     "reveal_secret_urls",
     "company",
+    "directory",
     "quote",
+    "screener",
+    "search",
 ]
 
 __version__: builtins.str
@@ -40,8 +49,17 @@ class QuarnClient:
     def company(self) -> CompanyNamespace:
         """The `company` endpoints, reached as `client.company`."""
     @property
+    def directory(self) -> DirectoryNamespace:
+        """The `directory` endpoints, reached as `client.directory`."""
+    @property
     def quote(self) -> QuoteNamespace:
         """The `quote` endpoints, reached as `client.quote`."""
+    @property
+    def screener(self) -> ScreenerNamespace:
+        """The `screener` endpoints, reached as `client.screener`."""
+    @property
+    def search(self) -> SearchNamespace:
+        """The `search` endpoints, reached as `client.search`."""
     def __new__(
         cls,
         *,

@@ -1,0 +1,9 @@
+// Screener query types and endpoints.
+#pragma once
+#include "endpoint.h"
+
+namespace quarn::endpoints {
+
+extern const ep::EndpointTable kScreenerEndpoints;
+
+}  // namespace quarn::endpoints
