@@ -2,14 +2,18 @@
 import builtins
 import typing
 
+from quarn._native.chart import ChartNamespace
 from quarn._native.company import CompanyNamespace
 from quarn._native.directory import DirectoryNamespace
+from quarn._native.indexes import IndexesNamespace
 from quarn._native.quote import QuoteNamespace
 from quarn._native.screener import ScreenerNamespace
 from quarn._native.search import SearchNamespace
 from quarn._native import errors as errors
+from quarn._native import chart as chart
 from quarn._native import company as company
 from quarn._native import directory as directory
+from quarn._native import indexes as indexes
 from quarn._native import quote as quote
 from quarn._native import screener as screener
 from quarn._native import search as search
@@ -20,8 +24,10 @@ __all__ = [
     "errors",
     "set_reveal_secret_urls",
     "reveal_secret_urls",
+    "chart",
     "company",
     "directory",
+    "indexes",
     "quote",
     "screener",
     "search",
@@ -46,11 +52,17 @@ class QuarnClient:
     non-loopback HTTP requires `danger_allow_insecure_authentication=True`.
     Redirects are either disabled or restricted to the same origin."""
     @property
+    def chart(self) -> ChartNamespace:
+        """The `chart` endpoints, reached as `client.chart`."""
+    @property
     def company(self) -> CompanyNamespace:
         """The `company` endpoints, reached as `client.company`."""
     @property
     def directory(self) -> DirectoryNamespace:
         """The `directory` endpoints, reached as `client.directory`."""
+    @property
+    def indexes(self) -> IndexesNamespace:
+        """The `indexes` endpoints, reached as `client.indexes`."""
     @property
     def quote(self) -> QuoteNamespace:
         """The `quote` endpoints, reached as `client.quote`."""
