@@ -274,8 +274,9 @@ class Reader {
 
   bool plain(od::value& v, const FieldDesc& f, void* p, int depth) {
     std::string_view s;
-    if (codec::is_string_kind(f.kind)) return get_text(v, s) && codec::store_string(f.kind, s, p);
     switch (f.kind) {
+      QUARN_STRING_KIND_CASES
+        return get_text(v, s) && codec::store_string(f.kind, s, p);
       case Kind::F64:
         return !v.get_double().get(*static_cast<double*>(p));
       case Kind::I64: {
@@ -334,8 +335,6 @@ class Reader {
       }
       case Kind::Nested:
         return record(v, *f.nested, p, depth);
-      default:  // the string kinds, handled above
-        break;
     }
     return false;
   }

@@ -35,13 +35,82 @@ enum class Arg : uint8_t {
   F64,                    // float, finite ("decimal value must be finite")
   Bool,                   // bool, written "true"/"false"
   Quarter,                // int 1..4, written "1".."4"
-  FiscalPeriod,           // str, Q1..Q4/FY (ASCII case-insensitive)
+  // The enumerated texts (choice_set below), matched ASCII case-insensitively:
+  FiscalPeriod,           // str, Q1..Q4/FY
   ChartTimeframe,         // str, 1min..1day
-  StatementPeriod,        // str, Q1..FY/annual/quarter/quarterly
-  RetrievalFrequency,     // str, annual/quarter/quarterly
+  StatementPeriod,        // str, Q1..FY/annual/quarter ("quarterly" written as quarter)
+  RetrievalFrequency,     // str, annual/quarter ("quarterly" written as quarter)
   SegmentationStructure,  // str, flat
   Const,                  // no argument: always writes `constant`
 };
+
+// The texts an enumerated argument accepts. Each listed text is accepted (ASCII
+// case-insensitively) and written as listed; an alias is accepted and written as its target.
+// A refusal reads "<label> must be one of <listed, joined with ", ">"; the stubs show the
+// listed texts as a typing.Literal.
+struct Alias {
+  const char* accepted;
+  const char* written;
+};
+struct ChoiceSet {
+  const char* label;
+  const char* const* listed;
+  uint32_t listed_count;
+  const Alias* aliases;
+  uint32_t alias_count;
+
+  template <uint32_t N>
+  constexpr ChoiceSet(const char* l, const char* const (&t)[N])
+      : label(l), listed(t), listed_count(N), aliases(nullptr), alias_count(0) {}
+  template <uint32_t N, uint32_t M>
+  constexpr ChoiceSet(const char* l, const char* const (&t)[N], const Alias (&a)[M])
+      : label(l), listed(t), listed_count(N), aliases(a), alias_count(M) {}
+};
+
+namespace choices {
+inline constexpr const char* kTimeframes[] = {"1min", "5min", "15min", "30min", "1hour", "4hour", "1day"};
+inline constexpr const char* kStatementPeriods[] = {"Q1", "Q2", "Q3", "Q4", "FY", "annual", "quarter"};
+inline constexpr const char* kFrequencies[] = {"annual", "quarter"};
+inline constexpr const char* kStructures[] = {"flat"};
+inline constexpr Alias kQuarterly[] = {{"quarterly", "quarter"}};
+
+inline constexpr ChoiceSet kFiscalPeriod{"fiscal period", rec::codes::kFiscalPeriod};
+inline constexpr ChoiceSet kChartTimeframe{"timeframe", kTimeframes};
+inline constexpr ChoiceSet kStatementPeriod{"statement period", kStatementPeriods, kQuarterly};
+inline constexpr ChoiceSet kRetrievalFrequency{"retrieval frequency", kFrequencies, kQuarterly};
+inline constexpr ChoiceSet kSegmentationStructure{"segmentation structure", kStructures};
+}  // namespace choices
+
+// The choice set of an enumerated argument kind, or nullptr for the others.
+constexpr const ChoiceSet* choice_set(Arg a) {
+  switch (a) {
+    case Arg::FiscalPeriod:
+      return &choices::kFiscalPeriod;
+    case Arg::ChartTimeframe:
+      return &choices::kChartTimeframe;
+    case Arg::StatementPeriod:
+      return &choices::kStatementPeriod;
+    case Arg::RetrievalFrequency:
+      return &choices::kRetrievalFrequency;
+    case Arg::SegmentationStructure:
+      return &choices::kSegmentationStructure;
+    case Arg::Ticker:
+    case Arg::Symbols:
+    case Arg::ValidatedText:
+    case Arg::SearchTerm:
+    case Arg::PlainText:
+    case Arg::Date:
+    case Arg::U32:
+    case Arg::I64:
+    case Arg::U64:
+    case Arg::F64:
+    case Arg::Bool:
+    case Arg::Quarter:
+    case Arg::Const:
+      return nullptr;
+  }
+  return nullptr;
+}
 
 // Write rank of a parameter that is written at its own position.
 inline constexpr uint8_t kRankAtPosition = 0xff;

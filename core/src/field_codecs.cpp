@@ -167,8 +167,9 @@ bool store_checked(bool ok, std::string_view text, void* p) {
 bool read_plain(const rec::FieldDesc& f, const json::Value& v, void* p) {
   using rec::Kind;
   const bool is_string = v.type == json::Type::String;
-  if (is_string_kind(f.kind)) return is_string && store_string(f.kind, v.text, p);
   switch (f.kind) {
+    QUARN_STRING_KIND_CASES
+      return is_string && store_string(f.kind, v.text, p);
     case Kind::F64: {
       if (v.type != json::Type::Number) return false;
       double d;
@@ -224,8 +225,6 @@ bool read_plain(const rec::FieldDesc& f, const json::Value& v, void* p) {
     }
     case Kind::Nested:
       return read_record(*f.nested, v, p);
-    default:  // the string kinds, handled above
-      break;
   }
   return false;
 }
@@ -261,9 +260,10 @@ bool store_string(rec::Kind kind, std::string_view s, void* p) {
       return store_parsed(parse_yn_flag(s), p);
     case Kind::FiscalPeriod:
       return store_parsed(parse_fiscal_period(s), p);
-    default:
+    QUARN_NON_STRING_KIND_CASES
       return false;
   }
+  return false;
 }
 
 bool read_value(const rec::FieldDesc& f, const json::Value& v, void* member) {

@@ -46,18 +46,7 @@ std::optional<FiscalPeriod> parse_fiscal_period(std::string_view text);
 
 // The kinds whose JSON form is a string (texts, dates, the codecs above); both record
 // readers take the string and hand it to store_string.
-constexpr bool is_string_kind(rec::Kind kind) {
-  using rec::Kind;
-  constexpr uint32_t kMask = 1u << unsigned(Kind::Text) | 1u << unsigned(Kind::SecretUrl) |
-                             1u << unsigned(Kind::ValidatedText) | 1u << unsigned(Kind::Ticker) |
-                             1u << unsigned(Kind::Date) | 1u << unsigned(Kind::UsDate) |
-                             1u << unsigned(Kind::DateTime) | 1u << unsigned(Kind::NumericString) |
-                             1u << unsigned(Kind::PercentString) | 1u << unsigned(Kind::FiscalYear) |
-                             1u << unsigned(Kind::IsoTimestamp) | 1u << unsigned(Kind::TitleCaseBool) |
-                             1u << unsigned(Kind::YnFlag) | 1u << unsigned(Kind::FiscalPeriod);
-  static_assert(unsigned(Kind::Nested) < 32, "the kind mask holds every kind");
-  return (kMask >> unsigned(kind)) & 1u;
-}
+constexpr bool is_string_kind(rec::Kind kind) { return rec::kind_info(kind).json_string; }
 // Applies the kind's rule to a decoded JSON string and stores the value in the member.
 // False on refusal.
 bool store_string(rec::Kind kind, std::string_view text, void* member);

@@ -39,40 +39,21 @@ struct Tag {
   using type = T;
 };
 
-// Calls f(Tag<T>{}) with the plain storage type of a non-nested kind.
+// Calls f(Tag<T>{}) with the plain storage type of a kind; a nested kind has none (its
+// record's operations are used instead), and is never passed here.
 template <class Fn>
 decltype(auto) with_storage(Kind k, Fn&& f) {
+  using Ret = decltype(f(Tag<std::string>{}));
   switch (k) {
-    case Kind::F64:
-      return f(Tag<double>{});
-    case Kind::I64:
-      return f(Tag<int64_t>{});
-    case Kind::U64:
-      return f(Tag<uint64_t>{});
-    case Kind::U32:
-      return f(Tag<uint32_t>{});
-    case Kind::U8:
-    case Kind::TitleCaseBool:
-    case Kind::YnFlag:
-    case Kind::CalendarQuarter:
-      return f(Tag<uint8_t>{});
-    case Kind::Bool:
-      return f(Tag<bool>{});
-    case Kind::Date:
-    case Kind::UsDate:
-      return f(Tag<Date>{});
-    case Kind::DateTime:
-      return f(Tag<ApiDateTime>{});
-    case Kind::FiscalPeriod:
-      return f(Tag<FiscalPeriod>{});
-    case Kind::RawJson:
-      return f(Tag<JsonPtr>{});
-    case Kind::EmptyDate:
-    case Kind::EmptyOrNullDate:
-      return f(Tag<std::optional<Date>>{});
-    default:
-      return f(Tag<std::string>{});
+#define QUARN_STORAGE_CASE_(Name, T, form, json_string, codes) \
+  case Kind::Name:                                            \
+    return static_cast<Ret>(f(Tag<T>{}));
+    QUARN_PLAIN_KINDS(QUARN_STORAGE_CASE_)
+#undef QUARN_STORAGE_CASE_
+    case Kind::Nested:
+      break;
   }
+  std::abort();
 }
 
 // Element type used for list access: lists of booleans are refused by List<>, so bool maps to
@@ -235,12 +216,34 @@ bool plain_equal(const FieldDesc& f, const void* a, const void* b) {
     }
     case Kind::Nested:
       return records_equal(*f.nested, a, b);
-    default:
+    case Kind::Text:
+    case Kind::ValidatedText:
+    case Kind::Ticker:
+    case Kind::I64:
+    case Kind::U64:
+    case Kind::U32:
+    case Kind::U8:
+    case Kind::Bool:
+    case Kind::Date:
+    case Kind::UsDate:
+    case Kind::NumericString:
+    case Kind::PercentString:
+    case Kind::FiscalYear:
+    case Kind::IsoTimestamp:
+    case Kind::TitleCaseBool:
+    case Kind::YnFlag:
+    case Kind::FiscalPeriod:
+    case Kind::CalendarQuarter:
+    case Kind::ExactNumber:
+    case Kind::SecretUrl:
+    case Kind::EmptyDate:
+    case Kind::EmptyOrNullDate:
       return with_storage(f.kind, [&](auto tag) -> bool {
         using T = typename decltype(tag)::type;
         return *static_cast<const T*>(a) == *static_cast<const T*>(b);
       });
   }
+  return false;
 }
 
 bool member_equal(const FieldDesc& f, const void* a, const void* b) {

@@ -14,7 +14,7 @@
 //
 // Records are declared inside namespace quarn::records, where the kind tags are visible.
 // F(member, "jsonKey", KIND) declares a member whose Python attribute name is the member
-// name; KIND is one of the kind tags below, possibly wrapped:
+// name; KIND is one of the kind tags (QUARN_PLAIN_KINDS below), possibly wrapped:
 //   Opt<K>       std::optional<T>: JSON null or a missing key gives none;
 //   Nullable<K>  std::optional<T>: JSON null gives none, but the key must be present;
 //   List<K>      std::vector<T>: a JSON array of K;
@@ -50,35 +50,118 @@ namespace quarn::rec {
 // A raw JSON value as records hold it: shared and immutable; a null pointer is "absent".
 using JsonPtr = std::shared_ptr<const json::Value>;
 
-// The value kinds a field can hold. Every kind has one C++ storage type (KindTraits below).
-enum class Kind : uint8_t {
-  Text,             // std::string, any JSON string
-  ValidatedText,    // std::string, validate_string_value without the comma rule
-  Ticker,           // std::string, validate_string_value with the comma rule
-  F64,              // double, any JSON number
-  I64,              // int64_t, JSON integer in range
-  U64,              // uint64_t
-  U32,              // uint32_t
-  U8,               // uint8_t
-  Bool,             // bool, JSON true/false
-  Date,             // quarn::Date from "YYYY-MM-DD" (years 0001-9999)
-  DateTime,         // quarn::ApiDateTime from "YYYY-MM-DD HH:MM:SS" (years 0001-9999)
-  UsDate,           // quarn::Date from "MM-DD-YYYY" (years 0001-9999)
-  NumericString,    // std::string, JSON string holding a JSON number
-  PercentString,    // std::string, JSON number text followed by "%"
-  FiscalYear,       // std::string, ASCII digits
-  IsoTimestamp,     // std::string, RFC 3339 date-time
-  TitleCaseBool,    // uint8_t: 0 "True", 1 "False"
-  YnFlag,           // uint8_t: 0 "Y", 1 "N"
-  FiscalPeriod,     // quarn::FiscalPeriod "Q1".."FY"
-  CalendarQuarter,  // uint8_t 1..4 from a JSON unsigned integer
-  ExactNumber,      // std::string: a JSON number kept as text (canonicalised by the models)
-  RawJson,          // JsonPtr: any JSON value
-  SecretUrl,        // std::string: a JSON string kept exactly; hidden from attributes and to_dict
-  EmptyDate,        // std::optional<quarn::Date>: "" gives none, else "YYYY-MM-DD"; null refused
-  EmptyOrNullDate,  // std::optional<quarn::Date>: null or "" gives none, else "YYYY-MM-DD"
-  Nested,           // a nested record, by value
+// The codes of the enumerated kinds, in the order of their stored values.
+struct CodeList {
+  const char* const* items;
+  uint32_t count;
+  template <uint32_t N>
+  constexpr CodeList(const char* const (&a)[N]) : items(a), count(N) {}
+  constexpr CodeList() : items(nullptr), count(0) {}
 };
+constexpr CodeList code_list(std::nullptr_t) { return {}; }
+template <uint32_t N>
+constexpr CodeList code_list(const char* const (&a)[N]) { return CodeList(a); }
+namespace codes {
+inline constexpr const char* kTitleCaseBool[] = {"True", "False"};
+inline constexpr const char* kYnFlag[] = {"Y", "N"};
+inline constexpr const char* kFiscalPeriod[] = {"Q1", "Q2", "Q3", "Q4", "FY"};
+}  // namespace codes
+
+// How a kind's value shows in Python (attributes, constructor arguments) and in the stubs.
+enum class Form : uint8_t {
+  Text,          // str, the stored text
+  Float,         // float
+  Int,           // int
+  Bool,          // bool
+  Date,          // datetime.date
+  DateTime,      // datetime.datetime
+  OptionalDate,  // datetime.date | None
+  Codes,         // str, one of the kind's codes (typing.Literal in the stubs)
+  Number,        // int | float from an exact number text
+  Json,          // any JSON value (given as its JSON text)
+  Record,        // a nested model
+};
+
+// The value kinds a field can hold, one row each: the single source of the enum, the
+// storage types, the kind tags, the Python and stub form and the reader's JSON form:
+//   X(Name, storage type, Form, JSON value is a string, codes or nullptr)
+// A new kind is a row here plus a case in every switch over Kind (the build refuses a
+// switch that misses one): the readers (decode_json.cpp, field_codecs.cpp), the models
+// (extension/src/model.cpp) and the stub generator (tools/stubgen.cpp).
+#define QUARN_VALUE_KINDS(X) QUARN_PLAIN_KINDS(X) X(Nested, void, Record, false, nullptr) /* a nested record */
+#define QUARN_PLAIN_KINDS(X)                                                                          \
+  X(Text, std::string, Text, true, nullptr)                     /* any JSON string */                    \
+  X(ValidatedText, std::string, Text, true, nullptr)            /* validate_string_value, commas allowed */ \
+  X(Ticker, std::string, Text, true, nullptr)                   /* validate_string_value, commas refused */ \
+  X(F64, double, Float, false, nullptr)                         /* any JSON number */                    \
+  X(I64, int64_t, Int, false, nullptr)                          /* JSON integer in range */              \
+  X(U64, uint64_t, Int, false, nullptr)                                                                    \
+  X(U32, uint32_t, Int, false, nullptr)                                                                    \
+  X(U8, uint8_t, Int, false, nullptr)                                                                      \
+  X(Bool, bool, Bool, false, nullptr)                           /* JSON true/false */                    \
+  X(Date, ::quarn::Date, Date, true, nullptr)                   /* "YYYY-MM-DD" (years 0001-9999) */     \
+  X(DateTime, ::quarn::ApiDateTime, DateTime, true, nullptr)    /* "YYYY-MM-DD HH:MM:SS" */              \
+  X(UsDate, ::quarn::Date, Date, true, nullptr)                 /* "MM-DD-YYYY" */                       \
+  X(NumericString, std::string, Text, true, nullptr)            /* a JSON string holding a JSON number */ \
+  X(PercentString, std::string, Text, true, nullptr)            /* JSON number text followed by "%" */   \
+  X(FiscalYear, std::string, Text, true, nullptr)               /* ASCII digits */                       \
+  X(IsoTimestamp, std::string, Text, true, nullptr)             /* RFC 3339 date-time */                 \
+  X(TitleCaseBool, uint8_t, Codes, true, codes::kTitleCaseBool) /* 0 "True", 1 "False" */           \
+  X(YnFlag, uint8_t, Codes, true, codes::kYnFlag)          /* 0 "Y", 1 "N" */                       \
+  X(FiscalPeriod, ::quarn::FiscalPeriod, Codes, true, codes::kFiscalPeriod) /* "Q1".."FY" */        \
+  X(CalendarQuarter, uint8_t, Int, false, nullptr)              /* 1..4 from a JSON unsigned integer */  \
+  X(ExactNumber, std::string, Number, false, nullptr)           /* a JSON number kept as text */         \
+  X(RawJson, JsonPtr, Json, false, nullptr)                     /* any JSON value */                     \
+  X(SecretUrl, std::string, Text, true, nullptr)                /* kept exactly; hidden from attributes */ \
+  X(EmptyDate, std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* "" none, else YYYY-MM-DD */ \
+  X(EmptyOrNullDate, std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* null or "" none */
+
+#define QUARN_KIND_ENUM_(Name, T, form, json_string, codes) Name,
+enum class Kind : uint8_t { QUARN_VALUE_KINDS(QUARN_KIND_ENUM_) };
+#undef QUARN_KIND_ENUM_
+
+struct KindInfo {
+  const char* name;  // "Ticker"
+  Form form;
+  bool json_string;  // the reader takes a JSON string and hands it to store_string
+  CodeList codes;    // Form::Codes: the accepted texts
+};
+
+#define QUARN_KIND_INFO_(Name, T, form, json_string, codes) KindInfo{#Name, Form::form, json_string, code_list(codes)},
+inline constexpr KindInfo kKindInfo[] = {QUARN_VALUE_KINDS(QUARN_KIND_INFO_)};
+#undef QUARN_KIND_INFO_
+inline constexpr uint32_t kKindCount = sizeof(kKindInfo) / sizeof(kKindInfo[0]);
+
+constexpr const KindInfo& kind_info(Kind k) { return kKindInfo[static_cast<unsigned>(k)]; }
+constexpr const char* kind_name(Kind k) { return kind_info(k).name; }
+
+// Case labels drawn from the table, for switches over Kind that treat a group alike:
+//   QUARN_TEXT_KIND_CASES        the kinds of Form::Text
+//   QUARN_STRING_KIND_CASES      the kinds whose JSON form is a string
+//   QUARN_NON_STRING_KIND_CASES  the others (Nested included)
+#define QUARN_KIND_CASE_(Name) case ::quarn::rec::Kind::Name:
+#define QUARN_KIND_NOCASE_(Name)
+#define QUARN_KIND_WHEN_true_ QUARN_KIND_CASE_
+#define QUARN_KIND_WHEN_false_ QUARN_KIND_NOCASE_
+#define QUARN_KIND_UNLESS_true_ QUARN_KIND_NOCASE_
+#define QUARN_KIND_UNLESS_false_ QUARN_KIND_CASE_
+#define QUARN_KIND_TEXT_Text_ QUARN_KIND_CASE_
+#define QUARN_KIND_TEXT_Float_ QUARN_KIND_NOCASE_
+#define QUARN_KIND_TEXT_Int_ QUARN_KIND_NOCASE_
+#define QUARN_KIND_TEXT_Bool_ QUARN_KIND_NOCASE_
+#define QUARN_KIND_TEXT_Date_ QUARN_KIND_NOCASE_
+#define QUARN_KIND_TEXT_DateTime_ QUARN_KIND_NOCASE_
+#define QUARN_KIND_TEXT_OptionalDate_ QUARN_KIND_NOCASE_
+#define QUARN_KIND_TEXT_Codes_ QUARN_KIND_NOCASE_
+#define QUARN_KIND_TEXT_Number_ QUARN_KIND_NOCASE_
+#define QUARN_KIND_TEXT_Json_ QUARN_KIND_NOCASE_
+#define QUARN_KIND_TEXT_Record_ QUARN_KIND_NOCASE_
+#define QUARN_STRING_CASE_(Name, T, form, json_string, codes) QUARN_KIND_WHEN_##json_string##_(Name)
+#define QUARN_NON_STRING_CASE_(Name, T, form, json_string, codes) QUARN_KIND_UNLESS_##json_string##_(Name)
+#define QUARN_TEXT_CASE_(Name, T, form, json_string, codes) QUARN_KIND_TEXT_##form##_(Name)
+#define QUARN_TEXT_KIND_CASES QUARN_VALUE_KINDS(QUARN_TEXT_CASE_)
+#define QUARN_STRING_KIND_CASES QUARN_VALUE_KINDS(QUARN_STRING_CASE_)
+#define QUARN_NON_STRING_KIND_CASES QUARN_VALUE_KINDS(QUARN_NON_STRING_CASE_)
 
 // How the kind is held by the member.
 enum class Shape : uint8_t {
@@ -99,13 +182,10 @@ struct FieldDesc {
   uint32_t flags;             // kField* bits
 };
 
-// Field flags.
 // The kinds stored as a std::string and shown to Python as its text.
-constexpr bool is_text_kind(Kind k) {
-  return k == Kind::Text || k == Kind::ValidatedText || k == Kind::Ticker || k == Kind::NumericString ||
-         k == Kind::PercentString || k == Kind::FiscalYear || k == Kind::IsoTimestamp || k == Kind::SecretUrl;
-}
+constexpr bool is_text_kind(Kind k) { return kind_info(k).form == Form::Text; }
 
+// Field flags.
 inline constexpr uint32_t kFieldHidden = 1u << 0;       // not an attribute, not in to_dict/match_args
 inline constexpr uint32_t kFieldKeyRequired = 1u << 1;  // Optional shape whose key must be present
 
@@ -182,31 +262,10 @@ bool records_equal(const RecordDesc& desc, const void* a, const void* b);
 
 // ---- kind tags --------------------------------------------------------------------------
 template <Kind K> struct KindTraits;
-template <> struct KindTraits<Kind::Text> { using type = std::string; };
-template <> struct KindTraits<Kind::ValidatedText> { using type = std::string; };
-template <> struct KindTraits<Kind::Ticker> { using type = std::string; };
-template <> struct KindTraits<Kind::F64> { using type = double; };
-template <> struct KindTraits<Kind::I64> { using type = int64_t; };
-template <> struct KindTraits<Kind::U64> { using type = uint64_t; };
-template <> struct KindTraits<Kind::U32> { using type = uint32_t; };
-template <> struct KindTraits<Kind::U8> { using type = uint8_t; };
-template <> struct KindTraits<Kind::Bool> { using type = bool; };
-template <> struct KindTraits<Kind::Date> { using type = quarn::Date; };
-template <> struct KindTraits<Kind::DateTime> { using type = quarn::ApiDateTime; };
-template <> struct KindTraits<Kind::UsDate> { using type = quarn::Date; };
-template <> struct KindTraits<Kind::NumericString> { using type = std::string; };
-template <> struct KindTraits<Kind::PercentString> { using type = std::string; };
-template <> struct KindTraits<Kind::FiscalYear> { using type = std::string; };
-template <> struct KindTraits<Kind::IsoTimestamp> { using type = std::string; };
-template <> struct KindTraits<Kind::TitleCaseBool> { using type = uint8_t; };
-template <> struct KindTraits<Kind::YnFlag> { using type = uint8_t; };
-template <> struct KindTraits<Kind::FiscalPeriod> { using type = quarn::FiscalPeriod; };
-template <> struct KindTraits<Kind::CalendarQuarter> { using type = uint8_t; };
-template <> struct KindTraits<Kind::ExactNumber> { using type = std::string; };
-template <> struct KindTraits<Kind::RawJson> { using type = JsonPtr; };
-template <> struct KindTraits<Kind::SecretUrl> { using type = std::string; };
-template <> struct KindTraits<Kind::EmptyDate> { using type = std::optional<quarn::Date>; };
-template <> struct KindTraits<Kind::EmptyOrNullDate> { using type = std::optional<quarn::Date>; };
+#define QUARN_KIND_TRAITS_(Name, T, form, json_string, codes) \
+  template <> struct KindTraits<Kind::Name> { using type = T; };
+QUARN_PLAIN_KINDS(QUARN_KIND_TRAITS_)
+#undef QUARN_KIND_TRAITS_
 
 template <Kind K>
 struct KindTag {
@@ -265,31 +324,9 @@ struct List {
 
 // Kind tags, visible unqualified inside quarn::records, where every record type is declared.
 namespace quarn::records {
-using Text = rec::KindTag<rec::Kind::Text>;
-using ValidatedText = rec::KindTag<rec::Kind::ValidatedText>;
-using Ticker = rec::KindTag<rec::Kind::Ticker>;
-using F64 = rec::KindTag<rec::Kind::F64>;
-using I64 = rec::KindTag<rec::Kind::I64>;
-using U64 = rec::KindTag<rec::Kind::U64>;
-using U32 = rec::KindTag<rec::Kind::U32>;
-using U8 = rec::KindTag<rec::Kind::U8>;
-using Bool = rec::KindTag<rec::Kind::Bool>;
-using Date = rec::KindTag<rec::Kind::Date>;
-using DateTime = rec::KindTag<rec::Kind::DateTime>;
-using UsDate = rec::KindTag<rec::Kind::UsDate>;
-using NumericString = rec::KindTag<rec::Kind::NumericString>;
-using PercentString = rec::KindTag<rec::Kind::PercentString>;
-using FiscalYear = rec::KindTag<rec::Kind::FiscalYear>;
-using IsoTimestamp = rec::KindTag<rec::Kind::IsoTimestamp>;
-using TitleCaseBool = rec::KindTag<rec::Kind::TitleCaseBool>;
-using YnFlag = rec::KindTag<rec::Kind::YnFlag>;
-using FiscalPeriod = rec::KindTag<rec::Kind::FiscalPeriod>;
-using CalendarQuarter = rec::KindTag<rec::Kind::CalendarQuarter>;
-using ExactNumber = rec::KindTag<rec::Kind::ExactNumber>;
-using RawJson = rec::KindTag<rec::Kind::RawJson>;
-using SecretUrl = rec::KindTag<rec::Kind::SecretUrl>;
-using EmptyDate = rec::KindTag<rec::Kind::EmptyDate>;
-using EmptyOrNullDate = rec::KindTag<rec::Kind::EmptyOrNullDate>;
+#define QUARN_KIND_TAG_(Name, T, form, json_string, codes) using Name = rec::KindTag<rec::Kind::Name>;
+QUARN_PLAIN_KINDS(QUARN_KIND_TAG_)
+#undef QUARN_KIND_TAG_
 using ::quarn::rec::List;
 using ::quarn::rec::Nested;
 using ::quarn::rec::Nullable;

@@ -26,35 +26,6 @@ bool checked_text(std::string_view param, std::string text, bool refuse_commas, 
   return true;
 }
 
-// One accepted text of an enumeration and the query text it writes.
-struct Choice {
-  const char* accepted;
-  const char* written;
-};
-
-// Matches `text` against the choices; refuses with "<label> must be one of <listed>" or,
-// when `fixed` is given, with that fixed reason.
-template <size_t N>
-bool choose(std::string_view param, std::string_view text, const Choice (&choices)[N], const char* label,
-            std::initializer_list<const char*> listed, const char* fixed, std::string& out) {
-  for (const Choice& c : choices) {
-    if (ascii_iequals(text, c.accepted)) {
-      out = c.written;
-      return true;
-    }
-  }
-  if (fixed) return refuse(param, fixed);
-  std::string reason = label;
-  reason += " must be one of ";
-  bool first = true;
-  for (const char* l : listed) {
-    if (!first) reason += ", ";
-    reason += l;
-    first = false;
-  }
-  return refuse(param, reason);
-}
-
 constexpr const char* kU32Reason = "must be an integer from 0 through 4294967295";
 
 }  // namespace
@@ -144,34 +115,26 @@ bool quarter(std::string_view param, int64_t value, std::string& out) {
   return true;
 }
 
-bool fiscal_period(std::string_view param, std::string_view text, std::string& out) {
-  static const Choice kChoices[] = {{"Q1", "Q1"}, {"Q2", "Q2"}, {"Q3", "Q3"}, {"Q4", "Q4"}, {"FY", "FY"}};
-  return choose(param, text, kChoices, "fiscal period", {"Q1", "Q2", "Q3", "Q4", "FY"}, nullptr, out);
-}
-
-bool chart_timeframe(std::string_view param, std::string_view text, std::string& out) {
-  static const Choice kChoices[] = {{"1min", "1min"},   {"5min", "5min"},   {"15min", "15min"}, {"30min", "30min"},
-                                    {"1hour", "1hour"}, {"4hour", "4hour"}, {"1day", "1day"}};
-  return choose(param, text, kChoices, "timeframe", {"1min", "5min", "15min", "30min", "1hour", "4hour", "1day"},
-                nullptr, out);
-}
-
-bool statement_period(std::string_view param, std::string_view text, std::string& out) {
-  static const Choice kChoices[] = {{"Q1", "Q1"},         {"Q2", "Q2"},         {"Q3", "Q3"},
-                                    {"Q4", "Q4"},         {"FY", "FY"},         {"annual", "annual"},
-                                    {"quarter", "quarter"}, {"quarterly", "quarter"}};
-  return choose(param, text, kChoices, nullptr, {},
-                "statement period must be one of Q1, Q2, Q3, Q4, FY, annual, quarter", out);
-}
-
-bool retrieval_frequency(std::string_view param, std::string_view text, std::string& out) {
-  static const Choice kChoices[] = {{"annual", "annual"}, {"quarter", "quarter"}, {"quarterly", "quarter"}};
-  return choose(param, text, kChoices, "retrieval frequency", {"annual", "quarter"}, nullptr, out);
-}
-
-bool segmentation_structure(std::string_view param, std::string_view text, std::string& out) {
-  static const Choice kChoices[] = {{"flat", "flat"}};
-  return choose(param, text, kChoices, "segmentation structure", {"flat"}, nullptr, out);
+bool choice(std::string_view param, const ep::ChoiceSet& set, std::string_view text, std::string& out) {
+  for (uint32_t i = 0; i < set.listed_count; ++i) {
+    if (ascii_iequals(text, set.listed[i])) {
+      out = set.listed[i];
+      return true;
+    }
+  }
+  for (uint32_t i = 0; i < set.alias_count; ++i) {
+    if (ascii_iequals(text, set.aliases[i].accepted)) {
+      out = set.aliases[i].written;
+      return true;
+    }
+  }
+  std::string reason = set.label;
+  reason += " must be one of ";
+  for (uint32_t i = 0; i < set.listed_count; ++i) {
+    if (i) reason += ", ";
+    reason += set.listed[i];
+  }
+  return refuse(param, reason);
 }
 
 }  // namespace quarn::py::coerce

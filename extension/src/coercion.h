@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "binding.h"  // SymbolsArg, DateArg
+#include "endpoint.h"
 #include "values.h"
 
 namespace quarn::py::coerce {
@@ -26,10 +27,7 @@ bool u64(std::string_view param, int64_t value, std::string& out);
 bool i64(std::string_view param, int64_t value, std::string& out);
 bool finite_f64(std::string_view param, double value, std::string& out);
 bool quarter(std::string_view param, int64_t value, std::string& out);
-bool fiscal_period(std::string_view param, std::string_view text, std::string& out);
-bool chart_timeframe(std::string_view param, std::string_view text, std::string& out);
-bool statement_period(std::string_view param, std::string_view text, std::string& out);
-bool retrieval_frequency(std::string_view param, std::string_view text, std::string& out);
-bool segmentation_structure(std::string_view param, std::string_view text, std::string& out);
+// One of an enumerated argument's texts (endpoint.h's ChoiceSet), written as listed.
+bool choice(std::string_view param, const ep::ChoiceSet& set, std::string_view text, std::string& out);
 
 }  // namespace quarn::py::coerce

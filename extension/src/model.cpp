@@ -87,8 +87,9 @@ PyObject* record_dict(const RecordDesc& desc, const void* rec) {
 }
 
 PyObject* plain_py(const FieldDesc& f, const void* p, Mode mode) {
-  if (rec::is_text_kind(f.kind)) return str_from(*static_cast<const std::string*>(p));
   switch (f.kind) {
+    QUARN_TEXT_KIND_CASES
+      return str_from(*static_cast<const std::string*>(p));
     case Kind::F64:
       return PyFloat_FromDouble(*static_cast<const double*>(p));
     case Kind::I64:
@@ -129,10 +130,9 @@ PyObject* plain_py(const FieldDesc& f, const void* p, Mode mode) {
     case Kind::Nested:
       if (mode == Mode::Dict) return record_dict(*f.nested, p);
       return model_from_record(*f.nested, const_cast<void*>(p), false);
-    default:  // the text kinds, handled above
-      break;
   }
-  Py_RETURN_NONE;
+  PyErr_Format(PyExc_SystemError, "field %s has an unknown kind", f.py_name);
+  return nullptr;
 }
 
 PyObject* member_py(const FieldDesc& f, const void* member, Mode mode) {
@@ -194,8 +194,9 @@ int date_arg(PyObject* o, const FieldDesc& f, Date* out) {
 }
 
 int plain_from_py(const FieldDesc& f, PyObject* o, void* p, std::vector<PendingJson>& pending) {
-  if (rec::is_text_kind(f.kind)) return text_arg(o, f, static_cast<std::string*>(p));
   switch (f.kind) {
+    QUARN_TEXT_KIND_CASES
+      return text_arg(o, f, static_cast<std::string*>(p));
     case Kind::F64:
       return arg_f64(o, f.py_name, static_cast<double*>(p));
     case Kind::I64:
@@ -299,8 +300,6 @@ int plain_from_py(const FieldDesc& f, PyObject* o, void* p, std::vector<PendingJ
       f.nested->copy_construct(p, src);
       return 0;
     }
-    default:  // the text kinds, handled above
-      break;
   }
   return 0;
 }

@@ -69,13 +69,22 @@ int extract(const ep::Param& p, PyObject* obj, Plain& out) {
       return arg_bool(obj, name, &out.flag);
     case ep::Arg::Const:
       return 0;
-    default: {
+    case ep::Arg::Ticker:
+    case ep::Arg::ValidatedText:
+    case ep::Arg::SearchTerm:
+    case ep::Arg::PlainText:
+    case ep::Arg::FiscalPeriod:
+    case ep::Arg::ChartTimeframe:
+    case ep::Arg::StatementPeriod:
+    case ep::Arg::RetrievalFrequency:
+    case ep::Arg::SegmentationStructure: {
       std::string_view view;
       if (arg_str(obj, name, &view) < 0) return -1;
       out.text.assign(view);
       return 0;
     }
   }
+  return 0;
 }
 
 // Checks one value and turns it into the text its pair carries.
@@ -94,11 +103,11 @@ bool coerce_value(const ep::Param& p, Plain& v, std::string& out) {
     case ep::Arg::F64: return coerce::finite_f64(n, v.number, out);
     case ep::Arg::Bool: out = format_bool(v.flag); return true;
     case ep::Arg::Quarter: return coerce::quarter(n, v.integer, out);
-    case ep::Arg::FiscalPeriod: return coerce::fiscal_period(n, v.text, out);
-    case ep::Arg::ChartTimeframe: return coerce::chart_timeframe(n, v.text, out);
-    case ep::Arg::StatementPeriod: return coerce::statement_period(n, v.text, out);
-    case ep::Arg::RetrievalFrequency: return coerce::retrieval_frequency(n, v.text, out);
-    case ep::Arg::SegmentationStructure: return coerce::segmentation_structure(n, v.text, out);
+    case ep::Arg::FiscalPeriod:
+    case ep::Arg::ChartTimeframe:
+    case ep::Arg::StatementPeriod:
+    case ep::Arg::RetrievalFrequency:
+    case ep::Arg::SegmentationStructure: return coerce::choice(n, *ep::choice_set(p.arg), v.text, out);
     case ep::Arg::Const: out = p.constant ? p.constant : ""; return true;
   }
   return true;

@@ -4,6 +4,9 @@
 #include "endpoint.h"
 #include "endpoints/company.h"
 #include "endpoints/quote.h"
+#include "field_codecs.h"
+
+#include <string>
 
 namespace {
 
@@ -35,6 +38,52 @@ TEST(Declarations, EndpointTablesCarryTheirCounts) {
   uint32_t n = 0;
   for (const EndpointDecl& e : quarn::endpoints::kQuoteEndpoints) n += e.method != nullptr;
   EXPECT_EQ(n, 16u);
+}
+
+// The kind table's columns, against the groups the readers and models rely on.
+TEST(Declarations, KindTableGroups) {
+  using quarn::rec::Kind;
+  std::string text, json_string;
+  for (uint32_t i = 0; i < quarn::rec::kKindCount; ++i) {
+    const Kind k = static_cast<Kind>(i);
+    if (quarn::rec::is_text_kind(k)) text += std::string(quarn::rec::kind_name(k)) + " ";
+    if (quarn::codec::is_string_kind(k)) json_string += std::string(quarn::rec::kind_name(k)) + " ";
+  }
+  EXPECT_EQ(text, "Text ValidatedText Ticker NumericString PercentString FiscalYear IsoTimestamp SecretUrl ");
+  EXPECT_EQ(json_string,
+            "Text ValidatedText Ticker Date DateTime UsDate NumericString PercentString FiscalYear IsoTimestamp "
+            "TitleCaseBool YnFlag FiscalPeriod SecretUrl ");
+  EXPECT_EQ(quarn::rec::kind_info(Kind::YnFlag).codes.count, 2u);
+  EXPECT_STREQ(quarn::rec::kind_info(Kind::FiscalPeriod).codes.items[4], "FY");
+  EXPECT_EQ(quarn::rec::kind_info(Kind::Text).codes.count, 0u);
+}
+
+TEST(Declarations, ChoiceSets) {
+  struct Case {
+    Arg arg;
+    const char* label;
+    std::string listed;
+    std::string aliases;
+  } cases[] = {
+      {Arg::FiscalPeriod, "fiscal period", "Q1 Q2 Q3 Q4 FY ", ""},
+      {Arg::ChartTimeframe, "timeframe", "1min 5min 15min 30min 1hour 4hour 1day ", ""},
+      {Arg::StatementPeriod, "statement period", "Q1 Q2 Q3 Q4 FY annual quarter ", "quarterly>quarter "},
+      {Arg::RetrievalFrequency, "retrieval frequency", "annual quarter ", "quarterly>quarter "},
+      {Arg::SegmentationStructure, "segmentation structure", "flat ", ""},
+  };
+  for (const Case& c : cases) {
+    const ChoiceSet* set = choice_set(c.arg);
+    ASSERT_NE(set, nullptr) << c.label;
+    std::string listed, aliases;
+    for (uint32_t i = 0; i < set->listed_count; ++i) listed += std::string(set->listed[i]) + " ";
+    for (uint32_t i = 0; i < set->alias_count; ++i)
+      aliases += std::string(set->aliases[i].accepted) + ">" + set->aliases[i].written + " ";
+    EXPECT_STREQ(set->label, c.label);
+    EXPECT_EQ(listed, c.listed) << c.label;
+    EXPECT_EQ(aliases, c.aliases) << c.label;
+  }
+  EXPECT_EQ(choice_set(Arg::Ticker), nullptr);
+  EXPECT_EQ(choice_set(Arg::Const), nullptr);
 }
 
 }  // namespace
