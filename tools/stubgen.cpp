@@ -130,6 +130,7 @@ TypeExpr arg_type(const ep::Param& p) {
     case Arg::I64:
     case Arg::U64:
     case Arg::Quarter:
+    case Arg::PeriodLength:
       return builtin("int");
     case Arg::F64:
       return builtin("float");

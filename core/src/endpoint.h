@@ -35,6 +35,7 @@ enum class Arg : uint8_t {
   F64,                    // float, finite ("decimal value must be finite")
   Bool,                   // bool, written "true"/"false"
   Quarter,                // int 1..4, written "1".."4"
+  PeriodLength,           // int 1..4294967295 ("period length must be a positive integer")
   // The enumerated texts (choice_set below), matched ASCII case-insensitively:
   FiscalPeriod,           // str, Q1..Q4/FY
   ChartTimeframe,         // str, 1min..1day
@@ -106,6 +107,7 @@ constexpr const ChoiceSet* choice_set(Arg a) {
     case Arg::F64:
     case Arg::Bool:
     case Arg::Quarter:
+    case Arg::PeriodLength:
     case Arg::Const:
       return nullptr;
   }

@@ -115,6 +115,12 @@ bool quarter(std::string_view param, int64_t value, std::string& out) {
   return true;
 }
 
+bool period_length(std::string_view param, int64_t value, std::string& out) {
+  if (value < 1 || value > 4294967295LL) return refuse(param, "period length must be a positive integer");
+  out = format_u64(static_cast<uint64_t>(value));
+  return true;
+}
+
 bool choice(std::string_view param, const ep::ChoiceSet& set, std::string_view text, std::string& out) {
   for (uint32_t i = 0; i < set.listed_count; ++i) {
     if (ascii_iequals(text, set.listed[i])) {

@@ -27,6 +27,7 @@ bool u64(std::string_view param, int64_t value, std::string& out);
 bool i64(std::string_view param, int64_t value, std::string& out);
 bool finite_f64(std::string_view param, double value, std::string& out);
 bool quarter(std::string_view param, int64_t value, std::string& out);
+bool period_length(std::string_view param, int64_t value, std::string& out);  // 1..4294967295
 // One of an enumerated argument's texts (endpoint.h's ChoiceSet), written as listed.
 bool choice(std::string_view param, const ep::ChoiceSet& set, std::string_view text, std::string& out);
 

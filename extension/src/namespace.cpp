@@ -62,6 +62,7 @@ int extract(const ep::Param& p, PyObject* obj, Plain& out) {
     case ep::Arg::I64:
     case ep::Arg::U64:
     case ep::Arg::Quarter:
+    case ep::Arg::PeriodLength:
       return arg_i64(obj, name, &out.integer);
     case ep::Arg::F64:
       return arg_f64(obj, name, &out.number);
@@ -103,6 +104,7 @@ bool coerce_value(const ep::Param& p, Plain& v, std::string& out) {
     case ep::Arg::F64: return coerce::finite_f64(n, v.number, out);
     case ep::Arg::Bool: out = format_bool(v.flag); return true;
     case ep::Arg::Quarter: return coerce::quarter(n, v.integer, out);
+    case ep::Arg::PeriodLength: return coerce::period_length(n, v.integer, out);
     case ep::Arg::FiscalPeriod:
     case ep::Arg::ChartTimeframe:
     case ep::Arg::StatementPeriod:
