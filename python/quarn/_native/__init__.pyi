@@ -10,6 +10,7 @@ from quarn._native.news import NewsNamespace
 from quarn._native.quote import QuoteNamespace
 from quarn._native.screener import ScreenerNamespace
 from quarn._native.search import SearchNamespace
+from quarn._native.transcripts import TranscriptsNamespace
 from quarn._native import errors as errors
 from quarn._native import chart as chart
 from quarn._native import company as company
@@ -19,6 +20,7 @@ from quarn._native import news as news
 from quarn._native import quote as quote
 from quarn._native import screener as screener
 from quarn._native import search as search
+from quarn._native import transcripts as transcripts
 
 __all__ = [
     "QuarnClient",
@@ -34,6 +36,7 @@ __all__ = [
     "quote",
     "screener",
     "search",
+    "transcripts",
 ]
 
 __version__: builtins.str
@@ -78,6 +81,9 @@ class QuarnClient:
     @property
     def search(self) -> SearchNamespace:
         """The `search` endpoints, reached as `client.search`."""
+    @property
+    def transcripts(self) -> TranscriptsNamespace:
+        """The `transcripts` endpoints, reached as `client.transcripts`."""
     def __new__(
         cls,
         *,

@@ -1,0 +1,301 @@
+"""client.transcripts: requests, replies decoded into the transcript models, argument refusals."""
+
+import copy
+import datetime as dt
+import json
+import pickle
+
+import pytest
+
+import quarn
+from quarn._native import transcripts as transcripts_mod
+from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+
+D = dt.date
+
+PREFIX = "/stable/"
+LATEST, BY_QUARTER, DATES = "earning-call-transcript-latest", "earning-call-transcript", "earning-call-transcript-dates"
+
+
+def reply(server, endpoint, body):
+    if not isinstance(body, (str, bytes)):
+        body = json.dumps(body)
+    server.reply(PREFIX + endpoint, body)
+
+
+# ---- requests -------------------------------------------------------------------------------
+
+# (method, args, kwargs, endpoint path, query pairs in the order written)
+REQUESTS = [
+    ("latest", (), {}, LATEST, []),
+    ("latest", (), {"page": 2}, LATEST, [("page", "2")]),
+    ("latest", (), {"page": 0, "limit": 10}, LATEST, [("limit", "10"), ("page", "0")]),
+    ("latest", (), {"limit": None, "page": None}, LATEST, []),
+    ("by_quarter", ("AAPL", 2024, 3), {"limit": 1}, BY_QUARTER,
+     [("symbol", "AAPL"), ("year", "2024"), ("quarter", "3"), ("limit", "1")]),
+    ("by_quarter", (), {"quarter": 1, "year": 0, "symbol": " brk.b "}, BY_QUARTER,
+     [("symbol", " brk.b "), ("year", "0"), ("quarter", "1")]),
+    ("by_quarter", ("AAPL", 4294967295, 4), {"limit": 0}, BY_QUARTER,
+     [("symbol", "AAPL"), ("year", "4294967295"), ("quarter", "4"), ("limit", "0")]),
+    ("dates", ("BRK.B",), {}, DATES, [("symbol", "BRK.B")]),
+]
+
+
+@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
+def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
+    reply(server, path, [])
+    result = getattr(client.transcripts, method)(*args, **kwargs)
+    assert result == [] and type(result) is list
+    assert len(server.requests) == 1
+    request = server.requests[0]
+    assert request.path == PREFIX + path
+    assert list(request.query) == pairs
+
+
+def test_ticker_travels_form_encoded(server, client):
+    reply(server, DATES, [])
+    client.transcripts.dates("^A B")
+    assert server.last().target == PREFIX + DATES + "?symbol=%5EA+B"
+
+
+# ---- records --------------------------------------------------------------------------------
+
+# record name: (method, path, args, element, expected to_dict())
+SAMPLES = {
+    "LatestEarningsTranscript": (
+        "latest", LATEST, (),
+        {"symbol": " AAPL ", "period": "Q3", "fiscalYear": 2025, "date": "2025-07-31", "year": "ignored"},
+        {"symbol": " AAPL ", "period": "Q3", "fiscal_year": 2025, "date": D(2025, 7, 31)},
+    ),
+    "EarningsTranscript": (
+        "by_quarter", BY_QUARTER, ("AAPL", 2024, 4),
+        {"symbol": "AAPL", "period": "FY", "year": 4294967295, "date": "2024-10-31",
+         "content": "Operator: Good afternoon.\nTim: Thanks, everyone.", "fiscalYear": {"x": [1]}},
+        {"symbol": "AAPL", "period": "FY", "year": 4294967295, "date": D(2024, 10, 31),
+         "content": "Operator: Good afternoon.\nTim: Thanks, everyone."},
+    ),
+    "EarningsTranscriptDate": (
+        "dates", DATES, ("AAPL",),
+        {"quarter": 1, "fiscalYear": 2025, "date": "2025-01-30"},
+        {"quarter": 1, "fiscal_year": 2025, "date": D(2025, 1, 30)},
+    ),
+}
+
+
+def call_sample(server, client, name, elements):
+    method, path, args, _, _ = SAMPLES[name]
+    reply(server, path, elements)
+    return getattr(client.transcripts, method)(*args)
+
+
+def assert_same_values(got, expected):
+    assert list(got) == list(expected)
+    for key, value in expected.items():
+        assert type(got[key]) is type(value), key
+        assert got[key] == value, key
+
+
+@pytest.mark.parametrize("name", sorted(SAMPLES))
+def test_reply_decodes_into_models(server, client, name):
+    _, _, _, element, expected = SAMPLES[name]
+    as_array = [element[key] for key in KEYS[name]]
+    result = call_sample(server, client, name, [element, dict(reversed(list(element.items()))), as_array])
+    cls = getattr(transcripts_mod, name)
+    assert [type(r) for r in result] == [cls] * 3
+    assert result[0] == result[1] == result[2]
+    model = result[0]
+    assert_same_values(model.to_dict(), expected)
+    assert cls.__match_args__ == tuple(expected)
+    assert cls(**model.__getnewargs_ex__()[1]) == model
+    assert pickle.loads(pickle.dumps(model)) == model
+    assert copy.copy(model) == model
+    for broken in (as_array[:-1], as_array + [1]):
+        with pytest.raises(QuarnDecodeError):
+            call_sample(server, client, name, [broken])
+    for key in KEYS[name]:
+        with pytest.raises(QuarnDecodeError):
+            call_sample(server, client, name, [{k: v for k, v in element.items() if k != key}])
+
+
+# JSON keys of every record in declaration order.
+KEYS = {
+    "LatestEarningsTranscript": ["symbol", "period", "fiscalYear", "date"],
+    "EarningsTranscript": ["symbol", "period", "year", "date", "content"],
+    "EarningsTranscriptDate": ["quarter", "fiscalYear", "date"],
+}
+
+
+# (record, changes to its sample element) that the reader must refuse.
+BAD_ELEMENTS = [
+    ("EarningsTranscriptDate", {"quarter": 0}),
+    ("EarningsTranscriptDate", {"quarter": 5}),
+    ("EarningsTranscriptDate", {"quarter": 256}),
+    ("EarningsTranscriptDate", {"quarter": "1"}),
+    ("EarningsTranscriptDate", {"quarter": 1.5}),
+    ("EarningsTranscriptDate", {"fiscalYear": -1}),
+    ("EarningsTranscriptDate", {"date": "2025-1-30"}),
+    ("EarningsTranscript", {"period": "q3"}),
+    ("EarningsTranscript", {"period": "Q5"}),
+    ("EarningsTranscript", {"period": "H1"}),
+    ("EarningsTranscript", {"period": ""}),
+    ("EarningsTranscript", {"year": 4294967296}),
+    ("EarningsTranscript", {"year": "2024"}),
+    ("EarningsTranscript", {"year": 2024.5}),
+    ("EarningsTranscript", {"date": "2024-02-30"}),
+    ("EarningsTranscript", {"date": "2024-10-31 00:00:00"}),
+    ("EarningsTranscript", {"content": None}),
+    ("LatestEarningsTranscript", {"symbol": None}),
+    ("LatestEarningsTranscript", {"symbol": "A,B"}),
+    ("LatestEarningsTranscript", {"symbol": "A\tB"}),
+    ("LatestEarningsTranscript", {"symbol": "  "}),
+]
+
+
+@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
+def test_refused_element_fails_the_whole_reply(server, client, name, changes):
+    method, path, args, element, _ = SAMPLES[name]
+    reply(server, path, [element, dict(element, **changes)])
+    with pytest.raises(QuarnDecodeError) as info:
+        getattr(client.transcripts, method)(*args)
+    assert info.value.endpoint == path
+    assert str(info.value).startswith("successful response could not be decoded")
+
+
+def test_year_keys_are_not_interchangeable(server, client):
+    with pytest.raises(QuarnDecodeError):
+        call_sample(server, client, "EarningsTranscript",
+                    [{"symbol": "A", "period": "Q1", "fiscalYear": 2024, "date": "2024-01-01", "content": ""}])
+    for name in ("LatestEarningsTranscript", "EarningsTranscriptDate"):
+        element = dict(SAMPLES[name][3])
+        element["year"] = element.pop("fiscalYear")
+        with pytest.raises(QuarnDecodeError):
+            call_sample(server, client, name, [element])
+
+
+def test_long_transcript_is_kept_whole(server, client):
+    content = "Q&A, \u00e9t\u00e9 \u2014 " * 200_000
+    reply(server, BY_QUARTER, [{"symbol": "AAPL", "period": "Q2", "year": 2024, "date": "2024-05-02",
+                                "content": content}])
+    (transcript,) = client.transcripts.by_quarter("AAPL", 2024, 2)
+    assert transcript.content == content
+    assert content in repr(transcript)
+
+
+def test_model_constructors():
+    common = dict(symbol="AAPL", period="Q1", date=D(2025, 1, 30))
+    latest = transcripts_mod.LatestEarningsTranscript(fiscal_year=2025, **common)
+    whole = transcripts_mod.EarningsTranscript(year=2025, content="", **common)
+    assert latest != whole
+    made = transcripts_mod.EarningsTranscriptDate(quarter=1, fiscal_year=2025, date=dt.datetime(2025, 1, 30, 8))
+    assert type(made.date) is D
+    assert repr(made) == "EarningsTranscriptDate(quarter=1, fiscal_year=2025, date=datetime.date(2025, 1, 30))"
+    with pytest.raises(OverflowError):
+        transcripts_mod.EarningsTranscript(year=4294967296, content="", **common)
+    with pytest.raises(TypeError):
+        transcripts_mod.EarningsTranscriptDate(quarter=1.0, fiscal_year=2025, date=D(2025, 1, 30))
+
+
+# ---- arguments ------------------------------------------------------------------------------
+
+U32 = "must be an integer from 0 through 4294967295"
+QUARTER = "quarter: quarter must be an integer from 1 through 4"
+
+# (method, args, kwargs, message) refused with QuarnValidationError.
+REFUSED = [
+    ("by_quarter", ("AAPL", 2024, 0), {}, QUARTER),
+    ("by_quarter", ("AAPL", 2024, 5), {}, QUARTER),
+    ("by_quarter", ("AAPL", 2024, -1), {}, QUARTER),
+    ("by_quarter", ("AAPL", -1, 1), {}, "year: " + U32),
+    ("by_quarter", ("AAPL", 4294967296, 1), {}, "year: " + U32),
+    ("by_quarter", ("", 2024, 9), {}, "symbol: value must not be empty or whitespace-only"),
+    ("by_quarter", ("AAPL", -1, 9), {}, "year: " + U32),
+    ("by_quarter", ("AAPL", 2024, 1), {"limit": -1}, "limit: " + U32),
+    ("by_quarter", ("AAPL,MSFT", 2024, 1), {}, "symbol: ticker must not contain a comma"),
+    ("dates", ("AAPL,MSFT",), {}, "symbol: ticker must not contain a comma"),
+    ("dates", ("A\n",), {}, "symbol: value must not contain control characters"),
+    ("latest", (), {"limit": -1, "page": -1}, "limit: " + U32),
+    ("latest", (), {"page": 4294967296}, "page: " + U32),
+]
+
+
+@pytest.mark.parametrize("method,args,kwargs,message", REFUSED)
+def test_argument_refusal(server, client, method, args, kwargs, message):
+    with pytest.raises(QuarnValidationError) as info:
+        getattr(client.transcripts, method)(*args, **kwargs)
+    assert str(info.value) == message
+    assert info.value.category == "validation"
+    assert info.value.endpoint is None and info.value.status is None
+    assert server.requests == []
+
+
+# (method, args, kwargs, exception) raised by the binding layer.
+BINDING = [
+    ("latest", (10,), {}, TypeError),
+    ("by_quarter", ("AAPL", 2024), {}, TypeError),
+    ("by_quarter", ("AAPL", None, 1), {}, TypeError),
+    ("by_quarter", ("AAPL", "2024", 1), {}, TypeError),
+    ("by_quarter", ("AAPL", 2024, 3.0), {}, TypeError),
+    ("by_quarter", ("AAPL", 2**63, 1), {}, OverflowError),
+    ("by_quarter", ("A,B", 2024, 1), {"limit": "5"}, TypeError),
+    ("by_quarter", ("AAPL", 2024, 1, 5), {}, TypeError),
+    ("dates", (["AAPL"],), {}, TypeError),
+    ("dates", (), {"ticker": "AAPL"}, TypeError),
+]
+
+
+@pytest.mark.parametrize("method,args,kwargs,error", BINDING)
+def test_binding_refusal(server, client, method, args, kwargs, error):
+    with pytest.raises(error):
+        getattr(client.transcripts, method)(*args, **kwargs)
+    assert server.requests == []
+
+
+def test_query_authentication_collides_only_with_written_pairs(server):
+    def transcripts_for(name):
+        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
+                                 auth_name=name, danger_allow_insecure_authentication=True).transcripts
+
+    reply(server, LATEST, [])
+    reply(server, BY_QUARTER, [])
+    ns = transcripts_for("page")
+    assert ns.latest(limit=1) == []
+    with pytest.raises(QuarnConfigError):
+        ns.latest(page=1)
+    ns = transcripts_for("LIMIT")
+    assert ns.by_quarter("AAPL", 2024, 1) == []
+    with pytest.raises(QuarnConfigError) as info:
+        ns.by_quarter("AAPL", 2024, 1, limit=5)
+    assert str(info.value) == "endpoint query collides with transport authentication"
+    assert len(server.requests) == 2
+
+
+# ---- module and class -----------------------------------------------------------------------
+
+SIGNATURES = {
+    "latest": "($self, *, limit=None, page=None)",
+    "by_quarter": "($self, symbol, year, quarter, *, limit=None)",
+    "dates": "($self, symbol)",
+}
+
+
+def test_every_method_is_in_the_request_table():
+    assert {m for m, *_ in REQUESTS} == set(SIGNATURES)
+
+
+def test_module_and_namespace_class(client):
+    assert list(transcripts_mod.__all__) == ["EarningsTranscript", "EarningsTranscriptDate",
+                                             "LatestEarningsTranscript", "TranscriptsNamespace"]
+    for name in transcripts_mod.__all__:
+        assert getattr(transcripts_mod, name).__module__ == "quarn._native.transcripts"
+    ns_cls = transcripts_mod.TranscriptsNamespace
+    assert ns_cls.__doc__ == "Transcripts endpoints for a single client, exposed as `client.transcripts`."
+    assert [name for name in vars(ns_cls) if not name.startswith("__")] == list(SIGNATURES)
+    for name, signature in SIGNATURES.items():
+        assert getattr(ns_cls, name).__text_signature__ == signature
+    assert ns_cls.dates.__doc__ == "Retrieves available worldwide transcript dates for one ticker."
+    first, second = client.transcripts, client.transcripts
+    assert type(first) is ns_cls and first is not second
+    with pytest.raises(TypeError):
+        ns_cls()
+    with pytest.raises(TypeError):
+        type("Sub", (ns_cls,), {})
