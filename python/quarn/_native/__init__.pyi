@@ -4,9 +4,11 @@ import typing
 
 from quarn._native.company import CompanyNamespace
 from quarn._native.quote import QuoteNamespace
+from quarn._native.statements import StatementsNamespace
 from quarn._native import errors as errors
 from quarn._native import company as company
 from quarn._native import quote as quote
+from quarn._native import statements as statements
 
 __all__ = [
     "QuarnClient",
@@ -16,6 +18,7 @@ __all__ = [
     "reveal_secret_urls",
     "company",
     "quote",
+    "statements",
 ]
 
 __version__: builtins.str
@@ -42,6 +45,9 @@ class QuarnClient:
     @property
     def quote(self) -> QuoteNamespace:
         """The `quote` endpoints, reached as `client.quote`."""
+    @property
+    def statements(self) -> StatementsNamespace:
+        """The `statements` endpoints, reached as `client.statements`."""
     def __new__(
         cls,
         *,
