@@ -17,6 +17,7 @@ from quarn._native.errors import QuarnDecodeError, QuarnValidationError
 from quarn._native.statements.balance import BalanceSheetStatement, BalanceSheetStatementTtm
 from quarn._native.statements.cash_flow import CashFlowStatement
 from quarn._native.statements.income import IncomeStatement
+from statement_rows import DROP, Row, assert_same_values, camel
 
 D = dt.date
 DT = dt.datetime
@@ -127,6 +128,7 @@ FIELDS = {
     "BalanceSheetStatementTtm": HEAD + [a for a in BALANCE_AMOUNTS if a != "capital_lease_obligations_non_current"],
     "CashFlowStatement": HEAD + CASH_FLOW_AMOUNTS,
 }
+ROWS = {name: Row(fields) for name, fields in FIELDS.items()}
 CLASSES = {cls.__name__: cls for cls in (IncomeStatement, BalanceSheetStatement, BalanceSheetStatementTtm,
                                          CashFlowStatement)}
 # record -> (namespace, method, path) of every endpoint that returns it
@@ -135,11 +137,6 @@ for _ns, _method, _path in ENDPOINTS:
     _record = {"income": "IncomeStatement", "cash_flow": "CashFlowStatement"}.get(_ns) or (
         "BalanceSheetStatement" if _method == "statement" else "BalanceSheetStatementTtm")
     RETURNED_BY.setdefault(_record, []).append((_ns, _method, _path))
-
-
-def camel(name):
-    first, *rest = name.split("_")
-    return first + "".join(part.capitalize() for part in rest)
 
 
 def test_field_lists_and_irregular_keys():
@@ -152,60 +149,6 @@ def test_field_lists_and_irregular_keys():
         assert cls.__text_signature__ == "(*, " + ", ".join(FIELDS[name]) + ")"
 
 
-# Realistic head values as the service sends them and as the models return them.
-HEAD_JSON = {"date": "2024-09-28", "symbol": "AAPL", "reportedCurrency": "USD", "cik": "0000320193",
-             "filingDate": "2024-11-01", "acceptedDate": "2024-11-01 06:01:36", "fiscalYear": "2024",
-             "period": "FY"}
-HEAD_PY = {"date": D(2024, 9, 28), "symbol": "AAPL", "reported_currency": "USD", "cik": "0000320193",
-           "filing_date": D(2024, 11, 1), "accepted_date": DT(2024, 11, 1, 6, 1, 36), "fiscal_year": "2024",
-           "period": "FY"}
-
-# JSON amount texts in rotation (integers, negatives, fractions, exponents) and their floats.
-AMOUNT_TEXTS = [("391035000000", 391035000000.0), ("-5", -5.0), ("0", 0.0), ("2.5", 2.5), ("1.5e9", 1.5e9),
-                ("-0.0", -0.0), ("6.08", 6.08), ("15343783000", 15343783000.0)]
-
-# Keys outside the tables that a reply carries; they must be ignored whatever their values.
-UNKNOWN = '"calendarYear": "2024", "link": {"a": [1, null]}, "finalLink": null, "Date": 5'
-
-
-def sample(name, reverse=False, extra=""):
-    """One reply element of the record in object form (JSON text) and its expected to_dict()."""
-    pairs, expected = [], {}
-    for i, field in enumerate(FIELDS[name]):
-        key = camel(field)
-        if field in HEAD_PY:
-            pairs.append(f"{json.dumps(key)}: {json.dumps(HEAD_JSON[key])}")
-            expected[field] = HEAD_PY[field]
-        else:
-            text, value = AMOUNT_TEXTS[i % len(AMOUNT_TEXTS)]
-            pairs.append(f"{json.dumps(key)}: {text}")
-            expected[field] = value
-    if reverse:
-        pairs.reverse()
-    pairs.insert(len(pairs) // 2, UNKNOWN)
-    if extra:
-        pairs.append(extra)
-    return "{" + ", ".join(pairs) + "}", expected
-
-
-def array_sample(name, drop=0, add=""):
-    texts = []
-    for i, field in enumerate(FIELDS[name]):
-        texts.append(json.dumps(HEAD_JSON[camel(field)]) if field in HEAD_PY
-                     else AMOUNT_TEXTS[i % len(AMOUNT_TEXTS)][0])
-    texts = texts[:len(texts) - drop]
-    return "[" + ", ".join(texts) + add + "]"
-
-
-def assert_same_values(got, expected):
-    assert list(got) == list(expected)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value), key
-        assert got[key] == value, key
-        if isinstance(value, float):
-            assert math.copysign(1, got[key]) == math.copysign(1, value), key
-
-
 RECORD_CASES = [(name, *target) for name, targets in RETURNED_BY.items() for target in targets]
 
 
@@ -213,9 +156,9 @@ RECORD_CASES = [(name, *target) for name, targets in RETURNED_BY.items() for tar
 def test_reply_decodes_into_models(server, client, name, ns, method, path):
     # The TTM balance sheet ignores the periodic record's non-current lease obligations.
     extra = '"capitalLeaseObligationsNonCurrent": 12' if name == "BalanceSheetStatementTtm" else ""
-    forward, expected = sample(name, extra=extra)
-    backward, _ = sample(name, reverse=True)
-    reply(server, path, f"[{forward}, {backward}, {array_sample(name)}]")
+    row = ROWS[name]
+    expected = row.expected()
+    reply(server, path, f"[{row.obj(extra=extra)}, {row.obj(reverse=True)}, {row.array()}]")
     result = getattr(getattr(client.statements, ns), method)("AAPL")
     cls = CLASSES[name]
     assert [type(r) for r in result] == [cls] * 3
@@ -234,27 +177,13 @@ def test_reply_decodes_into_models(server, client, name, ns, method, path):
 def test_array_form_takes_exactly_the_declared_count(server, client, name):
     ns, method, path = RETURNED_BY[name][0]
     call = getattr(getattr(client.statements, ns), method)
-    for bad in (array_sample(name, drop=1), array_sample(name, add=", 1")):
+    for bad in (ROWS[name].array(drop=1), ROWS[name].array(add=", 1")):
         reply(server, path, f"[{bad}]")
         with pytest.raises(QuarnDecodeError):
             call("AAPL")
 
 
-DROP = object()
-
-
-def element_with(name, **changes):
-    element, _ = sample(name)
-    value = json.loads(element)
-    for key, change in changes.items():
-        if change is DROP:
-            value.pop(key)
-        else:
-            value[key] = change
-    return json.dumps(value)
-
-
-# (record, changes to its sample element) that the reader refuses, failing the whole reply.
+# (record, changes to its sample row) that the reader refuses, failing the whole reply.
 BAD_ELEMENTS = [
     ("IncomeStatement", {"revenue": "1000"}),
     ("IncomeStatement", {"revenue": None}),
@@ -294,8 +223,7 @@ BAD_ELEMENTS = [
 @pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
 def test_refused_element_fails_the_whole_reply(server, client, name, changes):
     ns, method, path = RETURNED_BY[name][0]
-    good, _ = sample(name)
-    reply(server, path, f"[{good}, {element_with(name, **changes)}]")
+    reply(server, path, f"[{ROWS[name].obj()}, {ROWS[name].changed(**changes)}]")
     with pytest.raises(QuarnDecodeError) as info:
         getattr(getattr(client.statements, ns), method)("AAPL")
     assert info.value.endpoint == path
@@ -303,14 +231,13 @@ def test_refused_element_fails_the_whole_reply(server, client, name, changes):
 
 
 def test_kept_texts_and_repeated_keys(server, client):
-    element, _ = sample("IncomeStatement")
-    odd = element_with("IncomeStatement", symbol=" ABC.B ", cik="00A,1", reportedCurrency="US,D$",
-                       fiscalYear="0024", period="Q3")
+    row = ROWS["IncomeStatement"]
+    odd = row.changed(symbol=" ABC.B ", cik="00A,1", reportedCurrency="US,D$", fiscalYear="0024", period="Q3")
     reply(server, "income-statement", f"[{odd}]")
     (model,) = client.statements.income.statement("AAPL")
     assert (model.symbol, model.cik, model.reported_currency, model.fiscal_year, model.period) == (
         " ABC.B ", "00A,1", "US,D$", "0024", "Q3")
-    reply(server, "income-statement", "[" + element[:-1] + ', "revenue": 391035000000}]')
+    reply(server, "income-statement", "[" + row.obj()[:-1] + ', "revenue": 391035000000}]')
     with pytest.raises(QuarnDecodeError):
         client.statements.income.statement("AAPL")
 
@@ -327,8 +254,7 @@ def test_reply_that_is_not_an_array_of_records(server, client, body):
 # ---- models ---------------------------------------------------------------------------------
 
 def model(name, **changes):
-    _, expected = sample(name)
-    return CLASSES[name](**{**expected, **changes})
+    return CLASSES[name](**{**ROWS[name].expected(), **changes})
 
 
 def test_nan_amounts_and_signed_zero():

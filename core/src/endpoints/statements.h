@@ -24,6 +24,14 @@ inline constexpr ep::QueryDesc kCashFlowStatementQuery{"CashFlowStatementQuery",
 inline constexpr ep::QueryDesc kKeyMetricsQuery{"KeyMetricsQuery", statement_params::kSymbolLimitPeriod};
 inline constexpr ep::QueryDesc kFinancialRatiosQuery{"FinancialRatiosQuery", statement_params::kSymbolLimitPeriod};
 inline constexpr ep::QueryDesc kEnterpriseValuesQuery{"EnterpriseValuesQuery", statement_params::kSymbolLimitPeriod};
+inline constexpr ep::QueryDesc kIncomeStatementGrowthQuery{"IncomeStatementGrowthQuery",
+                                                           statement_params::kSymbolLimitPeriod};
+inline constexpr ep::QueryDesc kBalanceSheetStatementGrowthQuery{"BalanceSheetStatementGrowthQuery",
+                                                                 statement_params::kSymbolLimitPeriod};
+inline constexpr ep::QueryDesc kCashFlowStatementGrowthQuery{"CashFlowStatementGrowthQuery",
+                                                             statement_params::kSymbolLimitPeriod};
+inline constexpr ep::QueryDesc kFinancialStatementGrowthQuery{"FinancialStatementGrowthQuery",
+                                                              statement_params::kSymbolLimitPeriod};
 
 // symbol and limit
 inline constexpr ep::QueryDesc kIncomeStatementTtmQuery{"IncomeStatementTtmQuery", statement_params::kSymbolLimit};
@@ -40,5 +48,9 @@ inline constexpr ep::QueryDesc kFinancialScoresQuery{"FinancialScoresQuery", sta
 extern const ep::EndpointTable kStatementsIncomeEndpoints;
 extern const ep::EndpointTable kStatementsBalanceEndpoints;
 extern const ep::EndpointTable kStatementsCashFlowEndpoints;
+// The key-metrics, ratios and growth endpoints (statements_metrics.cpp, statements_growth.cpp).
+extern const ep::EndpointTable kStatementsMetricsEndpoints;
+extern const ep::EndpointTable kStatementsRatiosEndpoints;
+extern const ep::EndpointTable kStatementsGrowthEndpoints;
 
 }  // namespace quarn::endpoints

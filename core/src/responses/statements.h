@@ -16,6 +16,14 @@ namespace quarn::records {
   F(fiscal_year, "fiscalYear", FiscalYear)           \
   F(period, "period", FiscalPeriod)
 
+// The five fields that the key-metrics, ratio and growth rows of one period open with.
+#define QUARN_STATEMENT_PERIOD_HEAD_FIELDS(F, FR) \
+  F(symbol, "symbol", Ticker)                     \
+  F(date, "date", Date)                           \
+  F(fiscal_year, "fiscalYear", FiscalYear)        \
+  F(period, "period", FiscalPeriod)               \
+  F(reported_currency, "reportedCurrency", ValidatedText)
+
 #define QUARN_INCOME_STATEMENT_FIELDS(F, FR)                                                   \
   QUARN_STATEMENT_HEAD_FIELDS(F, FR)                                                           \
   F(revenue, "revenue", F64)                                                                   \

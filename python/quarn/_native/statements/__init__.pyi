@@ -3,16 +3,25 @@ import typing
 
 from quarn._native.statements.balance import StatementsBalanceNamespace
 from quarn._native.statements.cash_flow import StatementsCashFlowNamespace
+from quarn._native.statements.growth import StatementsGrowthNamespace
 from quarn._native.statements.income import StatementsIncomeNamespace
+from quarn._native.statements.metrics import StatementsMetricsNamespace
+from quarn._native.statements.ratios import StatementsRatiosNamespace
 from quarn._native.statements import balance as balance
 from quarn._native.statements import cash_flow as cash_flow
+from quarn._native.statements import growth as growth
 from quarn._native.statements import income as income
+from quarn._native.statements import metrics as metrics
+from quarn._native.statements import ratios as ratios
 
 __all__ = [
     "StatementsNamespace",
     "balance",
     "cash_flow",
+    "growth",
     "income",
+    "metrics",
+    "ratios",
 ]
 
 @typing.final
@@ -25,5 +34,14 @@ class StatementsNamespace:
     def cash_flow(self) -> StatementsCashFlowNamespace:
         """The `statements.cash_flow` endpoints, reached as `client.statements.cash_flow`."""
     @property
+    def growth(self) -> StatementsGrowthNamespace:
+        """The `statements.growth` endpoints, reached as `client.statements.growth`."""
+    @property
     def income(self) -> StatementsIncomeNamespace:
         """The `statements.income` endpoints, reached as `client.statements.income`."""
+    @property
+    def metrics(self) -> StatementsMetricsNamespace:
+        """The `statements.metrics` endpoints, reached as `client.statements.metrics`."""
+    @property
+    def ratios(self) -> StatementsRatiosNamespace:
+        """The `statements.ratios` endpoints, reached as `client.statements.ratios`."""
