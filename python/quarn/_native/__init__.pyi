@@ -10,6 +10,7 @@ from quarn._native.news import NewsNamespace
 from quarn._native.quote import QuoteNamespace
 from quarn._native.screener import ScreenerNamespace
 from quarn._native.search import SearchNamespace
+from quarn._native.statements import StatementsNamespace
 from quarn._native.technical_indicators import TechnicalIndicatorsNamespace
 from quarn._native.transcripts import TranscriptsNamespace
 from quarn._native import errors as errors
@@ -21,6 +22,7 @@ from quarn._native import news as news
 from quarn._native import quote as quote
 from quarn._native import screener as screener
 from quarn._native import search as search
+from quarn._native import statements as statements
 from quarn._native import technical_indicators as technical_indicators
 from quarn._native import transcripts as transcripts
 
@@ -38,6 +40,7 @@ __all__ = [
     "quote",
     "screener",
     "search",
+    "statements",
     "technical_indicators",
     "transcripts",
 ]
@@ -84,6 +87,9 @@ class QuarnClient:
     @property
     def search(self) -> SearchNamespace:
         """The `search` endpoints, reached as `client.search`."""
+    @property
+    def statements(self) -> StatementsNamespace:
+        """The `statements` endpoints, reached as `client.statements`."""
     @property
     def technical_indicators(self) -> TechnicalIndicatorsNamespace:
         """The `technical_indicators` endpoints, reached as `client.technical_indicators`."""
