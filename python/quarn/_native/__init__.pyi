@@ -6,6 +6,7 @@ from quarn._native.chart import ChartNamespace
 from quarn._native.company import CompanyNamespace
 from quarn._native.directory import DirectoryNamespace
 from quarn._native.indexes import IndexesNamespace
+from quarn._native.insider_trading import InsiderTradingNamespace
 from quarn._native.quote import QuoteNamespace
 from quarn._native.screener import ScreenerNamespace
 from quarn._native.search import SearchNamespace
@@ -14,6 +15,7 @@ from quarn._native import chart as chart
 from quarn._native import company as company
 from quarn._native import directory as directory
 from quarn._native import indexes as indexes
+from quarn._native import insider_trading as insider_trading
 from quarn._native import quote as quote
 from quarn._native import screener as screener
 from quarn._native import search as search
@@ -28,6 +30,7 @@ __all__ = [
     "company",
     "directory",
     "indexes",
+    "insider_trading",
     "quote",
     "screener",
     "search",
@@ -63,6 +66,9 @@ class QuarnClient:
     @property
     def indexes(self) -> IndexesNamespace:
         """The `indexes` endpoints, reached as `client.indexes`."""
+    @property
+    def insider_trading(self) -> InsiderTradingNamespace:
+        """The `insider_trading` endpoints, reached as `client.insider_trading`."""
     @property
     def quote(self) -> QuoteNamespace:
         """The `quote` endpoints, reached as `client.quote`."""
