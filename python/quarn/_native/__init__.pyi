@@ -7,6 +7,7 @@ from quarn._native.company import CompanyNamespace
 from quarn._native.directory import DirectoryNamespace
 from quarn._native.indexes import IndexesNamespace
 from quarn._native.insider_trading import InsiderTradingNamespace
+from quarn._native.institutional_ownership import InstitutionalOwnershipNamespace
 from quarn._native.quote import QuoteNamespace
 from quarn._native.screener import ScreenerNamespace
 from quarn._native.search import SearchNamespace
@@ -16,6 +17,7 @@ from quarn._native import company as company
 from quarn._native import directory as directory
 from quarn._native import indexes as indexes
 from quarn._native import insider_trading as insider_trading
+from quarn._native import institutional_ownership as institutional_ownership
 from quarn._native import quote as quote
 from quarn._native import screener as screener
 from quarn._native import search as search
@@ -31,6 +33,7 @@ __all__ = [
     "directory",
     "indexes",
     "insider_trading",
+    "institutional_ownership",
     "quote",
     "screener",
     "search",
@@ -69,6 +72,9 @@ class QuarnClient:
     @property
     def insider_trading(self) -> InsiderTradingNamespace:
         """The `insider_trading` endpoints, reached as `client.insider_trading`."""
+    @property
+    def institutional_ownership(self) -> InstitutionalOwnershipNamespace:
+        """The `institutional_ownership` endpoints, reached as `client.institutional_ownership`."""
     @property
     def quote(self) -> QuoteNamespace:
         """The `quote` endpoints, reached as `client.quote`."""
