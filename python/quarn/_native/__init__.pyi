@@ -4,6 +4,7 @@ import typing
 
 from quarn._native.chart import ChartNamespace
 from quarn._native.company import CompanyNamespace
+from quarn._native.congressional import CongressionalNamespace
 from quarn._native.directory import DirectoryNamespace
 from quarn._native.indexes import IndexesNamespace
 from quarn._native.insider_trading import InsiderTradingNamespace
@@ -14,6 +15,7 @@ from quarn._native.search import SearchNamespace
 from quarn._native import errors as errors
 from quarn._native import chart as chart
 from quarn._native import company as company
+from quarn._native import congressional as congressional
 from quarn._native import directory as directory
 from quarn._native import indexes as indexes
 from quarn._native import insider_trading as insider_trading
@@ -30,6 +32,7 @@ __all__ = [
     "reveal_secret_urls",
     "chart",
     "company",
+    "congressional",
     "directory",
     "indexes",
     "insider_trading",
@@ -63,6 +66,9 @@ class QuarnClient:
     @property
     def company(self) -> CompanyNamespace:
         """The `company` endpoints, reached as `client.company`."""
+    @property
+    def congressional(self) -> CongressionalNamespace:
+        """The `congressional` endpoints, reached as `client.congressional`."""
     @property
     def directory(self) -> DirectoryNamespace:
         """The `directory` endpoints, reached as `client.directory`."""
