@@ -4,8 +4,11 @@ import typing
 
 from quarn._native.chart import ChartNamespace
 from quarn._native.company import CompanyNamespace
+from quarn._native.congressional import CongressionalNamespace
 from quarn._native.directory import DirectoryNamespace
 from quarn._native.indexes import IndexesNamespace
+from quarn._native.insider_trading import InsiderTradingNamespace
+from quarn._native.institutional_ownership import InstitutionalOwnershipNamespace
 from quarn._native.news import NewsNamespace
 from quarn._native.quote import QuoteNamespace
 from quarn._native.screener import ScreenerNamespace
@@ -16,8 +19,11 @@ from quarn._native.transcripts import TranscriptsNamespace
 from quarn._native import errors as errors
 from quarn._native import chart as chart
 from quarn._native import company as company
+from quarn._native import congressional as congressional
 from quarn._native import directory as directory
 from quarn._native import indexes as indexes
+from quarn._native import insider_trading as insider_trading
+from quarn._native import institutional_ownership as institutional_ownership
 from quarn._native import news as news
 from quarn._native import quote as quote
 from quarn._native import screener as screener
@@ -34,8 +40,11 @@ __all__ = [
     "reveal_secret_urls",
     "chart",
     "company",
+    "congressional",
     "directory",
     "indexes",
+    "insider_trading",
+    "institutional_ownership",
     "news",
     "quote",
     "screener",
@@ -70,11 +79,20 @@ class QuarnClient:
     def company(self) -> CompanyNamespace:
         """The `company` endpoints, reached as `client.company`."""
     @property
+    def congressional(self) -> CongressionalNamespace:
+        """The `congressional` endpoints, reached as `client.congressional`."""
+    @property
     def directory(self) -> DirectoryNamespace:
         """The `directory` endpoints, reached as `client.directory`."""
     @property
     def indexes(self) -> IndexesNamespace:
         """The `indexes` endpoints, reached as `client.indexes`."""
+    @property
+    def insider_trading(self) -> InsiderTradingNamespace:
+        """The `insider_trading` endpoints, reached as `client.insider_trading`."""
+    @property
+    def institutional_ownership(self) -> InstitutionalOwnershipNamespace:
+        """The `institutional_ownership` endpoints, reached as `client.institutional_ownership`."""
     @property
     def news(self) -> NewsNamespace:
         """The `news` endpoints, reached as `client.news`."""

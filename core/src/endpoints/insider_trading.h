@@ -1,0 +1,9 @@
+// Insider trading query types and endpoints.
+#pragma once
+#include "endpoint.h"
+
+namespace quarn::endpoints {
+
+extern const ep::EndpointTable kInsiderTradingEndpoints;
+
+}  // namespace quarn::endpoints
