@@ -4,7 +4,9 @@ import typing
 
 from quarn._native.chart import ChartNamespace
 from quarn._native.company import CompanyNamespace
+from quarn._native.dcf import DcfNamespace
 from quarn._native.directory import DirectoryNamespace
+from quarn._native.esg import EsgNamespace
 from quarn._native.indexes import IndexesNamespace
 from quarn._native.news import NewsNamespace
 from quarn._native.quote import QuoteNamespace
@@ -16,7 +18,9 @@ from quarn._native.transcripts import TranscriptsNamespace
 from quarn._native import errors as errors
 from quarn._native import chart as chart
 from quarn._native import company as company
+from quarn._native import dcf as dcf
 from quarn._native import directory as directory
+from quarn._native import esg as esg
 from quarn._native import indexes as indexes
 from quarn._native import news as news
 from quarn._native import quote as quote
@@ -34,7 +38,9 @@ __all__ = [
     "reveal_secret_urls",
     "chart",
     "company",
+    "dcf",
     "directory",
+    "esg",
     "indexes",
     "news",
     "quote",
@@ -70,8 +76,14 @@ class QuarnClient:
     def company(self) -> CompanyNamespace:
         """The `company` endpoints, reached as `client.company`."""
     @property
+    def dcf(self) -> DcfNamespace:
+        """The `dcf` endpoints, reached as `client.dcf`."""
+    @property
     def directory(self) -> DirectoryNamespace:
         """The `directory` endpoints, reached as `client.directory`."""
+    @property
+    def esg(self) -> EsgNamespace:
+        """The `esg` endpoints, reached as `client.esg`."""
     @property
     def indexes(self) -> IndexesNamespace:
         """The `indexes` endpoints, reached as `client.indexes`."""
