@@ -8,6 +8,8 @@ from quarn._native.dcf import DcfNamespace
 from quarn._native.directory import DirectoryNamespace
 from quarn._native.esg import EsgNamespace
 from quarn._native.indexes import IndexesNamespace
+from quarn._native.market import MarketNamespace
+from quarn._native.market_hours import MarketHoursNamespace
 from quarn._native.news import NewsNamespace
 from quarn._native.quote import QuoteNamespace
 from quarn._native.screener import ScreenerNamespace
@@ -22,6 +24,8 @@ from quarn._native import dcf as dcf
 from quarn._native import directory as directory
 from quarn._native import esg as esg
 from quarn._native import indexes as indexes
+from quarn._native import market as market
+from quarn._native import market_hours as market_hours
 from quarn._native import news as news
 from quarn._native import quote as quote
 from quarn._native import screener as screener
@@ -42,6 +46,8 @@ __all__ = [
     "directory",
     "esg",
     "indexes",
+    "market",
+    "market_hours",
     "news",
     "quote",
     "screener",
@@ -87,6 +93,12 @@ class QuarnClient:
     @property
     def indexes(self) -> IndexesNamespace:
         """The `indexes` endpoints, reached as `client.indexes`."""
+    @property
+    def market(self) -> MarketNamespace:
+        """The `market` endpoints, reached as `client.market`."""
+    @property
+    def market_hours(self) -> MarketHoursNamespace:
+        """The `market_hours` endpoints, reached as `client.market_hours`."""
     @property
     def news(self) -> NewsNamespace:
         """The `news` endpoints, reached as `client.news`."""
