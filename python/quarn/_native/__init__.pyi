@@ -2,6 +2,7 @@
 import builtins
 import typing
 
+from quarn._native.calendar import CalendarNamespace
 from quarn._native.chart import ChartNamespace
 from quarn._native.company import CompanyNamespace
 from quarn._native.dcf import DcfNamespace
@@ -18,6 +19,7 @@ from quarn._native.statements import StatementsNamespace
 from quarn._native.technical_indicators import TechnicalIndicatorsNamespace
 from quarn._native.transcripts import TranscriptsNamespace
 from quarn._native import errors as errors
+from quarn._native import calendar as calendar
 from quarn._native import chart as chart
 from quarn._native import company as company
 from quarn._native import dcf as dcf
@@ -40,6 +42,7 @@ __all__ = [
     "errors",
     "set_reveal_secret_urls",
     "reveal_secret_urls",
+    "calendar",
     "chart",
     "company",
     "dcf",
@@ -75,6 +78,9 @@ class QuarnClient:
     `max_response_body_bytes` bounds each buffered response. Authenticated
     non-loopback HTTP requires `danger_allow_insecure_authentication=True`.
     Redirects are either disabled or restricted to the same origin."""
+    @property
+    def calendar(self) -> CalendarNamespace:
+        """The `calendar` endpoints, reached as `client.calendar`."""
     @property
     def chart(self) -> ChartNamespace:
         """The `chart` endpoints, reached as `client.chart`."""
