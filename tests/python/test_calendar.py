@@ -11,6 +11,8 @@ import quarn
 from quarn._native import calendar as calendar_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
+from reply_rows import DROP, Raw, body_with
+
 D = dt.date
 DT = dt.datetime
 PREFIX = "/stable/"
@@ -146,34 +148,6 @@ def test_declaration_date_empty_or_null_and_nullable_actuals(server, client):
                        [dict(EARNINGS, epsActual=None), dict(EARNINGS, epsActual=2, revenueActual=1e9)])
     assert rows[0].eps_actual is None and rows[0].to_dict()["eps_actual"] is None
     assert (rows[1].eps_actual, rows[1].revenue_actual) == (2.0, 1e9) and type(rows[1].eps_actual) is float
-
-
-class Raw:
-    """A JSON value written exactly as its text."""
-
-    def __init__(self, text):
-        self.text = text
-
-
-DROP = object()
-
-
-def body_with(element, **changes):
-    element = dict(element)
-    raws = {}
-    for key, value in changes.items():
-        if value is DROP:
-            element.pop(key, None)
-        elif isinstance(value, Raw):
-            marker = f"@@raw{len(raws)}@@"
-            raws[json.dumps(marker)] = value.text
-            element[key] = marker
-        else:
-            element[key] = value
-    text = json.dumps([element])
-    for marker, raw in raws.items():
-        text = text.replace(marker, raw)
-    return text
 
 
 # (record, changes to its sample element) that fail the whole reply.

@@ -12,6 +12,8 @@ from quarn._native import dcf as dcf_mod
 from quarn._native import esg as esg_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
 
+from reply_rows import DROP, Raw, body_with
+
 D = dt.date
 PREFIX = "/stable/"
 
@@ -177,34 +179,6 @@ def test_field_counts_and_irregular_keys():
                                                                       "operating_cash_flow_percentage")
     assert [snake(k) for k in CUSTOM] == list(dcf_mod.CustomDcfValuation.__match_args__)
     assert [snake(k) for k in LEVERED] == list(dcf_mod.CustomLeveredDcfValuation.__match_args__)
-
-
-class Raw:
-    """A JSON value written exactly as its text."""
-
-    def __init__(self, text):
-        self.text = text
-
-
-DROP = object()
-
-
-def body_with(element, **changes):
-    element = dict(element)
-    raws = {}
-    for key, value in changes.items():
-        if value is DROP:
-            element.pop(key, None)
-        elif isinstance(value, Raw):
-            marker = f"@@raw{len(raws)}@@"
-            raws[json.dumps(marker)] = value.text
-            element[key] = marker
-        else:
-            element[key] = value
-    text = json.dumps([element])
-    for marker, raw in raws.items():
-        text = text.replace(marker, raw)
-    return text
 
 
 # (record, changes to its sample element) that fail the whole reply.

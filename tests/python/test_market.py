@@ -11,6 +11,8 @@ from quarn._native import market as market_mod
 from quarn._native import market_hours as hours_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
+from reply_rows import DROP, Raw, body_with
+
 D = dt.date
 DT = dt.datetime
 PREFIX = "/stable/"
@@ -147,34 +149,6 @@ def test_movers_and_hours_share_their_record(server, client):
     assert type(client.market_hours.exchange("NYSE")[0]) is hours_mod.ExchangeMarketHours
     assert repr(call_sample(server, client, "SectorPerformance", [SECTOR | {"sector": "Energy"}])[0]) == (
         "SectorPerformance(date=datetime.date(2024, 2, 29), sector='Energy', exchange='NYSE', average_change=-0.25)")
-
-
-class Raw:
-    """A JSON value written exactly as its text."""
-
-    def __init__(self, text):
-        self.text = text
-
-
-DROP = object()
-
-
-def body_with(element, **changes):
-    element = dict(element)
-    raws = {}
-    for key, value in changes.items():
-        if value is DROP:
-            element.pop(key, None)
-        elif isinstance(value, Raw):
-            marker = f"@@raw{len(raws)}@@"
-            raws[json.dumps(marker)] = value.text
-            element[key] = marker
-        else:
-            element[key] = value
-    text = json.dumps([element])
-    for marker, raw in raws.items():
-        text = text.replace(marker, raw)
-    return text
 
 
 # (record, changes to its sample element) that fail the whole reply.
