@@ -2,13 +2,18 @@
 import builtins
 import typing
 
+from quarn._native.calendar import CalendarNamespace
 from quarn._native.chart import ChartNamespace
 from quarn._native.company import CompanyNamespace
 from quarn._native.congressional import CongressionalNamespace
+from quarn._native.dcf import DcfNamespace
 from quarn._native.directory import DirectoryNamespace
+from quarn._native.esg import EsgNamespace
 from quarn._native.indexes import IndexesNamespace
 from quarn._native.insider_trading import InsiderTradingNamespace
 from quarn._native.institutional_ownership import InstitutionalOwnershipNamespace
+from quarn._native.market import MarketNamespace
+from quarn._native.market_hours import MarketHoursNamespace
 from quarn._native.news import NewsNamespace
 from quarn._native.quote import QuoteNamespace
 from quarn._native.screener import ScreenerNamespace
@@ -17,13 +22,18 @@ from quarn._native.statements import StatementsNamespace
 from quarn._native.technical_indicators import TechnicalIndicatorsNamespace
 from quarn._native.transcripts import TranscriptsNamespace
 from quarn._native import errors as errors
+from quarn._native import calendar as calendar
 from quarn._native import chart as chart
 from quarn._native import company as company
 from quarn._native import congressional as congressional
+from quarn._native import dcf as dcf
 from quarn._native import directory as directory
+from quarn._native import esg as esg
 from quarn._native import indexes as indexes
 from quarn._native import insider_trading as insider_trading
 from quarn._native import institutional_ownership as institutional_ownership
+from quarn._native import market as market
+from quarn._native import market_hours as market_hours
 from quarn._native import news as news
 from quarn._native import quote as quote
 from quarn._native import screener as screener
@@ -38,13 +48,18 @@ __all__ = [
     "errors",
     "set_reveal_secret_urls",
     "reveal_secret_urls",
+    "calendar",
     "chart",
     "company",
     "congressional",
+    "dcf",
     "directory",
+    "esg",
     "indexes",
     "insider_trading",
     "institutional_ownership",
+    "market",
+    "market_hours",
     "news",
     "quote",
     "screener",
@@ -73,6 +88,9 @@ class QuarnClient:
     non-loopback HTTP requires `danger_allow_insecure_authentication=True`.
     Redirects are either disabled or restricted to the same origin."""
     @property
+    def calendar(self) -> CalendarNamespace:
+        """The `calendar` endpoints, reached as `client.calendar`."""
+    @property
     def chart(self) -> ChartNamespace:
         """The `chart` endpoints, reached as `client.chart`."""
     @property
@@ -82,8 +100,14 @@ class QuarnClient:
     def congressional(self) -> CongressionalNamespace:
         """The `congressional` endpoints, reached as `client.congressional`."""
     @property
+    def dcf(self) -> DcfNamespace:
+        """The `dcf` endpoints, reached as `client.dcf`."""
+    @property
     def directory(self) -> DirectoryNamespace:
         """The `directory` endpoints, reached as `client.directory`."""
+    @property
+    def esg(self) -> EsgNamespace:
+        """The `esg` endpoints, reached as `client.esg`."""
     @property
     def indexes(self) -> IndexesNamespace:
         """The `indexes` endpoints, reached as `client.indexes`."""
@@ -93,6 +117,12 @@ class QuarnClient:
     @property
     def institutional_ownership(self) -> InstitutionalOwnershipNamespace:
         """The `institutional_ownership` endpoints, reached as `client.institutional_ownership`."""
+    @property
+    def market(self) -> MarketNamespace:
+        """The `market` endpoints, reached as `client.market`."""
+    @property
+    def market_hours(self) -> MarketHoursNamespace:
+        """The `market_hours` endpoints, reached as `client.market_hours`."""
     @property
     def news(self) -> NewsNamespace:
         """The `news` endpoints, reached as `client.news`."""

@@ -1,0 +1,9 @@
+// Corporate-calendar query types and endpoints.
+#pragma once
+#include "endpoint.h"
+
+namespace quarn::endpoints {
+
+extern const ep::EndpointTable kCalendarEndpoints;
+
+}  // namespace quarn::endpoints

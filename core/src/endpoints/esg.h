@@ -1,0 +1,9 @@
+// ESG query types and endpoints.
+#pragma once
+#include "endpoint.h"
+
+namespace quarn::endpoints {
+
+extern const ep::EndpointTable kEsgEndpoints;
+
+}  // namespace quarn::endpoints

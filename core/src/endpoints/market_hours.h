@@ -1,0 +1,9 @@
+// Market-hours query types and endpoints.
+#pragma once
+#include "endpoint.h"
+
+namespace quarn::endpoints {
+
+extern const ep::EndpointTable kMarketHoursEndpoints;
+
+}  // namespace quarn::endpoints
