@@ -2,6 +2,7 @@
 import builtins
 import typing
 
+from quarn._native.analyst import AnalystNamespace
 from quarn._native.calendar import CalendarNamespace
 from quarn._native.chart import ChartNamespace
 from quarn._native.company import CompanyNamespace
@@ -20,8 +21,10 @@ from quarn._native.screener import ScreenerNamespace
 from quarn._native.search import SearchNamespace
 from quarn._native.statements import StatementsNamespace
 from quarn._native.technical_indicators import TechnicalIndicatorsNamespace
+from quarn._native.tipranks import TipranksNamespace
 from quarn._native.transcripts import TranscriptsNamespace
 from quarn._native import errors as errors
+from quarn._native import analyst as analyst
 from quarn._native import calendar as calendar
 from quarn._native import chart as chart
 from quarn._native import company as company
@@ -40,6 +43,7 @@ from quarn._native import screener as screener
 from quarn._native import search as search
 from quarn._native import statements as statements
 from quarn._native import technical_indicators as technical_indicators
+from quarn._native import tipranks as tipranks
 from quarn._native import transcripts as transcripts
 
 __all__ = [
@@ -48,6 +52,7 @@ __all__ = [
     "errors",
     "set_reveal_secret_urls",
     "reveal_secret_urls",
+    "analyst",
     "calendar",
     "chart",
     "company",
@@ -66,6 +71,7 @@ __all__ = [
     "search",
     "statements",
     "technical_indicators",
+    "tipranks",
     "transcripts",
 ]
 
@@ -87,6 +93,9 @@ class QuarnClient:
     `max_response_body_bytes` bounds each buffered response. Authenticated
     non-loopback HTTP requires `danger_allow_insecure_authentication=True`.
     Redirects are either disabled or restricted to the same origin."""
+    @property
+    def analyst(self) -> AnalystNamespace:
+        """The `analyst` endpoints, reached as `client.analyst`."""
     @property
     def calendar(self) -> CalendarNamespace:
         """The `calendar` endpoints, reached as `client.calendar`."""
@@ -141,6 +150,9 @@ class QuarnClient:
     @property
     def technical_indicators(self) -> TechnicalIndicatorsNamespace:
         """The `technical_indicators` endpoints, reached as `client.technical_indicators`."""
+    @property
+    def tipranks(self) -> TipranksNamespace:
+        """The `tipranks` endpoints, reached as `client.tipranks`."""
     @property
     def transcripts(self) -> TranscriptsNamespace:
         """The `transcripts` endpoints, reached as `client.transcripts`."""

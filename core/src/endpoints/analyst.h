@@ -1,0 +1,9 @@
+// Analyst query types and endpoints.
+#pragma once
+#include "endpoint.h"
+
+namespace quarn::endpoints {
+
+extern const ep::EndpointTable kAnalystEndpoints;
+
+}  // namespace quarn::endpoints
