@@ -40,6 +40,17 @@ VALUES = {
 }
 
 
+# A second value per kind, different from the first (for the equality sweep).
+OTHER = {
+    "Text": "other", "ValidatedText": "other", "Ticker": "MSFT", "F64": 2.5, "I64": 7, "U64": 0, "U32": 0,
+    "U8": 0, "Bool": False, "Date": dt.date(2000, 1, 1), "DateTime": dt.datetime(2000, 1, 1, 0, 0, 1),
+    "UsDate": dt.date(2000, 1, 1), "NumericString": "2", "PercentString": "2%", "FiscalYear": "1999",
+    "IsoTimestamp": "2000-01-01T00:00:00+01:00", "TitleCaseBool": "True", "YnFlag": "Y", "FiscalPeriod": "FY",
+    "CalendarQuarter": 4, "ExactNumber": 1.5, "RawJson": "[]", "SecretUrl": "https://other.invalid/",
+    "EmptyDate": None, "EmptyOrNullDate": dt.date(2000, 1, 1),
+}
+
+
 def plain_value(kind, nested):
     if kind == "Nested":
         return build(nested)
