@@ -11,6 +11,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl >/dev/null
 
 python3 -m pip install -q --upgrade "scikit-build-core>=0.9" cmake ninja pytest mypy
+python3 -m pip install -q -r tests/requirements.txt
 # The libraries the benchmark compares quarn with.
 python3 -m pip install -q -r bench/requirements.txt
 python3 -m pip install -q --no-build-isolation .

@@ -311,7 +311,8 @@ class Reader {
         if (v.type().get(t) || t != od::json_type::number) return false;
         std::string_view tok = number_token(v);
         if (!json::is_json_number(tok)) return false;
-        *static_cast<std::string*>(p) = json::exact_number_text(tok);
+        *static_cast<std::string*>(p) =
+            (f.flags & rec::kFieldKeepExponent) ? json::raw_number_text(tok) : json::exact_number_text(tok);
         return true;
       }
       case Kind::RawJson: {

@@ -13,7 +13,8 @@
 //                                   QUARN_REGISTER_NAMESPACE (registry.h), each module named once.
 // Then regenerate the facade and stubs (scripts/check-stubs.sh --update) and add the domain's
 // own test table (tests/python/test_quote.py: paths and pairs, irregular keys, odd kinds,
-// refusals); the sweep tests cover the conventions every model and method shares.
+// refusals); the sweep tests (tests/python/test_sweep.py, tests/cpp/test_registrations.cpp)
+// hold every registered model and method to the conventions they share, with no line per domain.
 #pragma once
 #include <cstdint>
 

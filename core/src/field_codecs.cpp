@@ -88,21 +88,21 @@ bool parse_empty_date(std::string_view text, std::optional<Date>& out) {
   return out.has_value();
 }
 
-std::optional<uint8_t> parse_title_case_bool(std::string_view text) {
-  if (text == "True") return 0;
-  if (text == "False") return 1;
-  return std::nullopt;
+namespace {
+std::optional<uint8_t> code_of(const rec::CodeList& codes, std::string_view text) {
+  int i = rec::code_index(codes, text);
+  if (i < 0) return std::nullopt;
+  return static_cast<uint8_t>(i);
 }
+}  // namespace
 
-const char* title_case_bool_text(uint8_t v) { return v == 0 ? "True" : "False"; }
+std::optional<uint8_t> parse_title_case_bool(std::string_view text) { return code_of(rec::codes::kTitleCaseBool, text); }
 
-std::optional<uint8_t> parse_yn_flag(std::string_view text) {
-  if (text == "Y") return 0;
-  if (text == "N") return 1;
-  return std::nullopt;
-}
+const char* title_case_bool_text(uint8_t v) { return rec::codes::kTitleCaseBool[v == 0 ? 0 : 1]; }
 
-const char* yn_flag_text(uint8_t v) { return v == 0 ? "Y" : "N"; }
+std::optional<uint8_t> parse_yn_flag(std::string_view text) { return code_of(rec::codes::kYnFlag, text); }
+
+const char* yn_flag_text(uint8_t v) { return rec::codes::kYnFlag[v == 0 ? 0 : 1]; }
 
 std::optional<FiscalPeriod> parse_fiscal_period(std::string_view text) {
   if (text.size() != 2) return std::nullopt;
@@ -209,7 +209,8 @@ bool read_plain(const rec::FieldDesc& f, const json::Value& v, void* p) {
       return true;
     case Kind::ExactNumber:
       if (v.type != json::Type::Number) return false;
-      *static_cast<std::string*>(p) = json::exact_number_text(v.text);
+      *static_cast<std::string*>(p) =
+          (f.flags & rec::kFieldKeepExponent) ? json::raw_number_text(v.text) : json::exact_number_text(v.text);
       return true;
     case Kind::RawJson:
       *static_cast<rec::JsonPtr*>(p) = std::make_shared<const json::Value>(v);
@@ -255,11 +256,9 @@ bool store_string(rec::Kind kind, std::string_view s, void* p) {
     case Kind::DateTime:
       return store_parsed(parse_record_datetime(s), p);
     case Kind::TitleCaseBool:
-      return store_parsed(parse_title_case_bool(s), p);
     case Kind::YnFlag:
-      return store_parsed(parse_yn_flag(s), p);
     case Kind::FiscalPeriod:
-      return store_parsed(parse_fiscal_period(s), p);
+      return store_checked(rec::code_index(rec::kind_info(kind).codes, s) >= 0, s, p);
     QUARN_NON_STRING_KIND_CASES
       return false;
   }

@@ -35,6 +35,7 @@ std::optional<ApiDateTime> parse_record_datetime(std::string_view text);
 // empty_date: "" gives an empty optional; otherwise the YYYY-MM-DD rule. False on refusal.
 bool parse_empty_date(std::string_view text, std::optional<Date>& out);
 
+// The enumerated kinds' codes (record.h) as numbers: records hold their text.
 // TitleCaseBoolFlag: "True" -> 0, "False" -> 1.
 std::optional<uint8_t> parse_title_case_bool(std::string_view text);
 const char* title_case_bool_text(uint8_t v);

@@ -80,7 +80,7 @@ const RecordDesc* make_record_desc_(const char* name, const FieldDesc* fields, u
   d->copy_construct = ops->copy_construct;
   d->ops = ops;
   std::string expecting = std::string("struct ") + name;
-  std::string with_len = expecting + " with " + std::to_string(count) + " elements";
+  std::string with_len = expecting + " with " + std::to_string(count) + (count == 1 ? " element" : " elements");
   d->expecting = strdup(expecting.c_str());
   d->expecting_len = strdup(with_len.c_str());
 

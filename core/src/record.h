@@ -18,7 +18,9 @@
 //   Opt<K>       std::optional<T>: JSON null or a missing key gives none;
 //   Nullable<K>  std::optional<T>: JSON null gives none, but the key must be present;
 //   List<K>      std::vector<T>: a JSON array of K;
-//   Nested<R>    a nested record R, by value (R declared with QUARN_DECLARE_RECORD).
+//   Nested<R>    a nested record R, by value (R declared with QUARN_DECLARE_RECORD);
+//   KeepExponent<ExactNumber>  an exact number kept as the reply writes it; the reader of a
+//                plain ExactNumber writes an exponent as "e+"/"e-" (1E5 -> 1e+5).
 // RawJson is held as a shared pointer that is already nullable, so Opt<RawJson> and
 // Nullable<RawJson> keep that pointer type (null pointer: absent); a plain RawJson field
 // keeps a JSON null as a present null value.
@@ -50,7 +52,8 @@ namespace quarn::rec {
 // A raw JSON value as records hold it: shared and immutable; a null pointer is "absent".
 using JsonPtr = std::shared_ptr<const json::Value>;
 
-// The codes of the enumerated kinds, in the order of their stored values.
+// The codes of the enumerated kinds. The readers accept exactly these texts (letter case
+// significant); a model holds whatever text it is given, and the stubs show the codes.
 struct CodeList {
   const char* const* items;
   uint32_t count;
@@ -76,7 +79,7 @@ enum class Form : uint8_t {
   Date,          // datetime.date
   DateTime,      // datetime.datetime
   OptionalDate,  // datetime.date | None
-  Codes,         // str, one of the kind's codes (typing.Literal in the stubs)
+  Codes,         // str, the stored text (typing.Literal of the kind's codes in the stubs)
   Number,        // int | float from an exact number text
   Json,          // any JSON value (given as its JSON text)
   Record,        // a nested model
@@ -106,9 +109,9 @@ enum class Form : uint8_t {
   X(PercentString, std::string, Text, true, nullptr)            /* JSON number text followed by "%" */   \
   X(FiscalYear, std::string, Text, true, nullptr)               /* ASCII digits */                       \
   X(IsoTimestamp, std::string, Text, true, nullptr)             /* RFC 3339 date-time */                 \
-  X(TitleCaseBool, uint8_t, Codes, true, codes::kTitleCaseBool) /* 0 "True", 1 "False" */           \
-  X(YnFlag, uint8_t, Codes, true, codes::kYnFlag)          /* 0 "Y", 1 "N" */                       \
-  X(FiscalPeriod, ::quarn::FiscalPeriod, Codes, true, codes::kFiscalPeriod) /* "Q1".."FY" */        \
+  X(TitleCaseBool, std::string, Codes, true, codes::kTitleCaseBool) /* "True" or "False" */          \
+  X(YnFlag, std::string, Codes, true, codes::kYnFlag)           /* "Y" or "N" */                        \
+  X(FiscalPeriod, std::string, Codes, true, codes::kFiscalPeriod) /* "Q1".."Q4", "FY" */                \
   X(CalendarQuarter, uint8_t, Int, false, nullptr)              /* 1..4 from a JSON unsigned integer */  \
   X(ExactNumber, std::string, Number, false, nullptr)           /* a JSON number kept as text */         \
   X(RawJson, JsonPtr, Json, false, nullptr)                     /* any JSON value */                     \
@@ -134,6 +137,13 @@ inline constexpr uint32_t kKindCount = sizeof(kKindInfo) / sizeof(kKindInfo[0]);
 
 constexpr const KindInfo& kind_info(Kind k) { return kKindInfo[static_cast<unsigned>(k)]; }
 constexpr const char* kind_name(Kind k) { return kind_info(k).name; }
+
+// Index of `text` among the codes, or -1.
+constexpr int code_index(const CodeList& codes, std::string_view text) {
+  for (uint32_t i = 0; i < codes.count; ++i)
+    if (text == codes.items[i]) return static_cast<int>(i);
+  return -1;
+}
 
 // Case labels drawn from the table, for switches over Kind that treat a group alike:
 //   QUARN_TEXT_KIND_CASES        the kinds of Form::Text
@@ -188,6 +198,7 @@ constexpr bool is_text_kind(Kind k) { return kind_info(k).form == Form::Text; }
 // Field flags.
 inline constexpr uint32_t kFieldHidden = 1u << 0;       // not an attribute, not in to_dict/match_args
 inline constexpr uint32_t kFieldKeyRequired = 1u << 1;  // Optional shape whose key must be present
+inline constexpr uint32_t kFieldKeepExponent = 1u << 2;  // ExactNumber: exponent kept as the reply writes it
 
 // True when the object form of the reader fails without this field's key.
 inline bool key_required(const FieldDesc& f) {
@@ -276,6 +287,18 @@ struct KindTag {
   static const RecordDesc* nested() { return nullptr; }
 };
 
+// The reader of a plain ExactNumber writes an exponent as a lower-case "e" and its sign
+// ("1E5" is kept as "1e+5"); KeepExponent<ExactNumber> keeps the reply's text as written.
+template <class K>
+struct KeepExponent {
+  static_assert(K::kind == Kind::ExactNumber && K::shape == Shape::Plain, "KeepExponent wraps ExactNumber");
+  using type = typename K::type;
+  static constexpr Kind kind = K::kind;
+  static constexpr Shape shape = Shape::Plain;
+  static constexpr uint32_t flags = K::flags | kFieldKeepExponent;
+  static const RecordDesc* nested() { return nullptr; }
+};
+
 template <class R>
 struct Nested {
   using type = R;
@@ -331,6 +354,7 @@ using ::quarn::rec::List;
 using ::quarn::rec::Nested;
 using ::quarn::rec::Nullable;
 using ::quarn::rec::Opt;
+using ::quarn::rec::KeepExponent;
 }  // namespace quarn::records
 
 namespace quarn::rec {

@@ -41,7 +41,10 @@ int add_submodule(PyObject* parent, const char* dotted_name, PyObject* child) {
     return -1;
   }
   const char* last = std::strrchr(text, '.');
-  int rc = add_to_module(parent, last ? last + 1 : text, child);
+  const char* short_name = last ? last + 1 : text;
+  // A private submodule is an attribute, never listed in __all__.
+  int rc = short_name[0] == '_' ? PyObject_SetAttrString(parent, short_name, child)
+                                : add_to_module(parent, short_name, child);
   Py_DECREF(name);
   if (rc < 0) return -1;
 

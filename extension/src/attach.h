@@ -12,7 +12,8 @@ namespace quarn::py {
 int add_to_module(PyObject* module, const char* name, PyObject* object);
 
 // Attaches `child` to `parent` under the last component of the child's __name__ (with the
-// add operation above) and sets sys.modules[dotted_name] = child. Returns 0 or -1.
+// add operation above; a name beginning with "_" is set but not listed) and sets
+// sys.modules[dotted_name] = child. Returns 0 or -1.
 int add_submodule(PyObject* parent, const char* dotted_name, PyObject* child);
 
 }  // namespace quarn::py

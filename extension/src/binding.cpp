@@ -254,14 +254,42 @@ int arg_u64(PyObject* obj, const char* name, uint64_t* out) {
   return 0;
 }
 
-int arg_bool(PyObject* obj, const char* name, bool* out) {
-  if (!PyBool_Check(obj)) {
-    raise_not_instance(obj, "bool");
-    add_note(name);
-    return -1;
+namespace {
+// NumPy's boolean scalar, recognised by its type's module and name ("bool_", or "bool" since
+// NumPy 2) without importing NumPy.
+bool is_numpy_bool(PyObject* obj) {
+  PyObject* type = reinterpret_cast<PyObject*>(Py_TYPE(obj));
+  bool match = false;
+  PyObject* module = PyObject_GetAttrString(type, "__module__");
+  PyObject* name = module ? PyObject_GetAttrString(type, "__name__") : nullptr;
+  if (module && name && PyUnicode_Check(module) && PyUnicode_Check(name)) {
+    match = PyUnicode_CompareWithASCIIString(module, "numpy") == 0 &&
+            (PyUnicode_CompareWithASCIIString(name, "bool_") == 0 || PyUnicode_CompareWithASCIIString(name, "bool") == 0);
   }
-  *out = obj == Py_True;
-  return 0;
+  Py_XDECREF(module);
+  Py_XDECREF(name);
+  PyErr_Clear();
+  return match;
+}
+}  // namespace
+
+int arg_bool(PyObject* obj, const char* name, bool* out) {
+  if (PyBool_Check(obj)) {
+    *out = obj == Py_True;
+    return 0;
+  }
+  if (is_numpy_bool(obj)) {
+    int truth = PyObject_IsTrue(obj);
+    if (truth < 0) {
+      add_note(name);
+      return -1;
+    }
+    *out = truth != 0;
+    return 0;
+  }
+  raise_not_instance(obj, "bool");
+  add_note(name);
+  return -1;
 }
 
 namespace {

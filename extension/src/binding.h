@@ -74,7 +74,7 @@ int arg_f64(PyObject* obj, const char* name, double* out);
 int arg_i64(PyObject* obj, const char* name, int64_t* out);
 // As arg_i64 for 0 through 2^64 - 1 (OverflowError outside).
 int arg_u64(PyObject* obj, const char* name, uint64_t* out);
-// A bool (True or False, nothing else).
+// A bool, or NumPy's boolean scalar by its truth value; nothing else (0 and 1 refused).
 int arg_bool(PyObject* obj, const char* name, bool* out);
 
 int arg_opt_str(PyObject* obj, const char* name, std::optional<std::string_view>* out);

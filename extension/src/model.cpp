@@ -64,6 +64,15 @@ PyObject* alloc_instance(PyTypeObject* type) {
 
 // ---- record -> Python ----------------------------------------------------------------------------
 
+constexpr const char* kIntegerOutOfRange = "out of range integral type conversion attempted";
+constexpr const char* kLeapSecondWarning = "ignored leap-second, `datetime` does not support leap-seconds";
+
+// Every conversion of a held leap second warns; a warning turned into an error cannot stop
+// the read, so it is reported as unraisable instead.
+void warn_leap_second() {
+  if (PyErr_WarnEx(PyExc_UserWarning, kLeapSecondWarning, 1) < 0) PyErr_WriteUnraisable(nullptr);
+}
+
 enum class Mode { Attr, Dict, Pickle };
 
 PyObject* member_py(const FieldDesc& f, const void* member, Mode mode);
@@ -106,14 +115,15 @@ PyObject* plain_py(const FieldDesc& f, const void* p, Mode mode) {
     case Kind::Date:
     case Kind::UsDate:
       return date_to_py(*static_cast<const Date*>(p));
-    case Kind::DateTime:
-      return datetime_to_py(*static_cast<const ApiDateTime*>(p));
+    case Kind::DateTime: {
+      const auto& dt = *static_cast<const ApiDateTime*>(p);
+      if (dt.leap_second) warn_leap_second();
+      return datetime_to_py(dt);
+    }
     case Kind::TitleCaseBool:
-      return PyUnicode_FromString(codec::title_case_bool_text(*static_cast<const uint8_t*>(p)));
     case Kind::YnFlag:
-      return PyUnicode_FromString(codec::yn_flag_text(*static_cast<const uint8_t*>(p)));
     case Kind::FiscalPeriod:
-      return PyUnicode_FromString(display(*static_cast<const FiscalPeriod*>(p)));
+      return str_from(*static_cast<const std::string*>(p));
     case Kind::ExactNumber:
       return number_to_py(*static_cast<const std::string*>(p));
     case Kind::RawJson: {
@@ -206,22 +216,20 @@ int plain_from_py(const FieldDesc& f, PyObject* o, void* p, std::vector<PendingJ
     case Kind::U32:
     case Kind::U8:
     case Kind::CalendarQuarter: {
-      uint64_t v;
-      if (arg_u64(o, f.py_name, &v) < 0) return -1;
-      const uint64_t max = f.kind == Kind::U32 ? 0xFFFFFFFFu : 0xFFu;
-      if (v > max) {
-        PyErr_Format(PyExc_OverflowError, "int too large for an unsigned %d-bit integer", f.kind == Kind::U32 ? 32 : 8);
+      // The calendar quarter takes any 8-bit value here; only the readers hold it to 1..4.
+      int64_t v;
+      const int64_t max = f.kind == Kind::U32 ? 0xFFFFFFFFll : 0xFFll;
+      if (arg_i64(o, f.py_name, &v) < 0) {
+        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) return -1;
+        PyErr_Clear();
+        v = -1;
+      }
+      if (v < 0 || v > max) {
+        PyErr_SetString(PyExc_OverflowError, kIntegerOutOfRange);
         return fail_with_note(f);
       }
-      if (f.kind == Kind::U32) {
-        *static_cast<uint32_t*>(p) = static_cast<uint32_t>(v);
-        return 0;
-      }
-      if (f.kind == Kind::CalendarQuarter && (v < 1 || v > 4)) {
-        PyErr_SetString(PyExc_ValueError, kInvalidCalendarQuarter);
-        return fail_with_note(f);
-      }
-      *static_cast<uint8_t*>(p) = static_cast<uint8_t>(v);
+      if (f.kind == Kind::U32) *static_cast<uint32_t*>(p) = static_cast<uint32_t>(v);
+      else *static_cast<uint8_t*>(p) = static_cast<uint8_t>(v);
       return 0;
     }
     case Kind::Bool:
@@ -240,27 +248,9 @@ int plain_from_py(const FieldDesc& f, PyObject* o, void* p, std::vector<PendingJ
     }
     case Kind::TitleCaseBool:
     case Kind::YnFlag:
-    case Kind::FiscalPeriod: {
-      std::string_view s;
-      if (arg_str(o, f.py_name, &s) < 0) return -1;
-      if (f.kind == Kind::FiscalPeriod) {
-        auto v = codec::parse_fiscal_period(s);
-        if (!v) {
-          PyErr_SetString(PyExc_ValueError, "expected one of 'Q1', 'Q2', 'Q3', 'Q4', 'FY'");
-          return fail_with_note(f);
-        }
-        *static_cast<FiscalPeriod*>(p) = *v;
-        return 0;
-      }
-      auto v = f.kind == Kind::TitleCaseBool ? codec::parse_title_case_bool(s) : codec::parse_yn_flag(s);
-      if (!v) {
-        PyErr_SetString(PyExc_ValueError,
-                        f.kind == Kind::TitleCaseBool ? "expected 'True' or 'False'" : "expected 'Y' or 'N'");
-        return fail_with_note(f);
-      }
-      *static_cast<uint8_t*>(p) = *v;
-      return 0;
-    }
+    case Kind::FiscalPeriod:
+      // Any text: only the readers hold the service to the codes.
+      return text_arg(o, f, static_cast<std::string*>(p));
     case Kind::ExactNumber:
       // Raised as it is: the number's own error does not name the parameter.
       return py_to_number(o, static_cast<std::string*>(p));
@@ -365,11 +355,16 @@ PyObject* model_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
   desc.construct(rec);
   info_slot(self) = info;
 
+  // Ordinary arguments first, then the exact numbers, then the raw JSON texts are parsed: a
+  // wrongly typed ordinary argument is reported first whatever its position.
   std::vector<PendingJson> pending;
   int rc = 0;
-  for (uint32_t i = 0; i < desc.field_count && rc == 0; ++i) {
-    const FieldDesc& f = desc.fields[i];
-    rc = member_from_py(f, bound[i], rec + f.offset, pending);
+  for (int pass = 0; pass < 2 && rc == 0; ++pass) {
+    for (uint32_t i = 0; i < desc.field_count && rc == 0; ++i) {
+      const FieldDesc& f = desc.fields[i];
+      if ((f.kind == Kind::ExactNumber) != (pass == 1)) continue;
+      rc = member_from_py(f, bound[i], rec + f.offset, pending);
+    }
   }
   for (size_t k = 0; k < pending.size() && rc == 0; ++k) {
     std::string_view text;
@@ -635,6 +630,11 @@ PyObject* model_from_record(const RecordDesc& desc, void* record, bool move) {
   else desc.copy_construct(record_of(self), record);
   info_slot(self) = registry().by_desc[&desc];
   return self;
+}
+
+const RecordDesc* model_desc(PyTypeObject* type) {
+  TypeInfo* info = info_for_type(type);
+  return info ? info->desc : nullptr;
 }
 
 void* model_record(PyObject* obj, const RecordDesc& desc) {

@@ -36,6 +36,8 @@ PyTypeObject* model_type_of(const rec::RecordDesc& desc);
 PyObject* records_to_list(rec::RecordList&& records);
 // One new model object from a record of `desc`, moved (move = true) or copied.
 PyObject* model_from_record(const rec::RecordDesc& desc, void* record, bool move);
+// The record of a model class, or nullptr when `type` is not one.
+const rec::RecordDesc* model_desc(PyTypeObject* type);
 // The record stored in `obj`, or nullptr when `obj` is not an instance of `desc`'s class.
 void* model_record(PyObject* obj, const rec::RecordDesc& desc);
 

@@ -11,6 +11,7 @@
 #include "namespace.h"
 #include "registry.h"
 #include "secrets.h"
+#include "testing.h"
 
 namespace quarn::py {
 namespace {
@@ -83,6 +84,7 @@ int exec_module(PyObject* module) {
     if (add_function(module, secrets::make_set_function(module)) < 0) return -1;
     if (add_function(module, secrets::make_get_function(module)) < 0) return -1;
     if (register_namespaces(module) < 0) return -1;
+    if (testing::install(module) < 0) return -1;
     return 0;
   } catch (const std::bad_alloc&) {
     PyErr_NoMemory();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "decode_json.h"
+#include "field_codecs.h"
 #include "json_value.h"
 #include "responses/quote.h"
 
@@ -16,6 +17,10 @@ namespace quarn::records {
   F(size, "size", U32)
 QUARN_DECLARE_RECORD(TestInner, TEST_INNER_FIELDS)
 QUARN_DEFINE_RECORD(TestInner, TEST_INNER_FIELDS)
+
+#define TEST_SINGLE_FIELDS(F, FR) F(label, "label", Text)
+QUARN_DECLARE_RECORD(TestSingle, TEST_SINGLE_FIELDS)
+QUARN_DEFINE_RECORD(TestSingle, TEST_SINGLE_FIELDS)
 
 // One field of every kind that the quote records do not exercise.
 #define TEST_KINDS_FIELDS(F, FR)                       \
@@ -43,7 +48,8 @@ QUARN_DEFINE_RECORD(TestInner, TEST_INNER_FIELDS)
   F(inner, "inner", Nested<TestInner>)                 \
   F(inners, "inners", List<Nested<TestInner>>)         \
   F(maybe_inner, "maybeInner", Opt<Nested<TestInner>>) \
-  FR(from_, "from_", "from", Opt<I64>)
+  FR(from_, "from_", "from", Opt<I64>)                 \
+  F(kept, "kept", Opt<KeepExponent<ExactNumber>>)
 QUARN_DECLARE_RECORD(TestKinds, TEST_KINDS_FIELDS)
 QUARN_DEFINE_RECORD(TestKinds, TEST_KINDS_FIELDS)
 
@@ -260,6 +266,7 @@ std::string kinds(std::initializer_list<std::pair<const char*, const char*>> rep
       {"inners", R"([["y",2],{"size":3,"label":"z"}])"},
       {"maybeInner", "null"},
       {"from", "-5"},
+      {"kept", "1E5"},
   };
   for (auto& [k, v] : replace) {
     bool found = false;
@@ -302,9 +309,9 @@ TEST(DecodeJson, EveryKindReadsItsForm) {
   EXPECT_EQ(r.count, UINT64_MAX);
   EXPECT_EQ(r.quarter, 4);
   EXPECT_FALSE(r.flag);
-  EXPECT_EQ(r.title_flag, 1);
-  EXPECT_EQ(r.yn, 0);
-  EXPECT_EQ(r.period, quarn::FiscalPeriod::FY);
+  EXPECT_EQ(r.title_flag, "False");
+  EXPECT_EQ(r.yn, "Y");
+  EXPECT_EQ(r.period, "FY");
   EXPECT_EQ(r.numeric, "1e400");
   EXPECT_EQ(r.percent, "-3%");
   EXPECT_EQ(r.fiscal_year, "0099");
@@ -397,6 +404,22 @@ TEST(DecodeJson, ExactNumbersKeepTheReplyText) {
     ASSERT_TRUE(list) << c.in;
     EXPECT_EQ(list->get<TestKinds>(0).exact, c.kept);
   }
+  // A field declared KeepExponent<ExactNumber> keeps the exponent as written.
+  struct Kept {
+    const char* in;
+    const char* kept;
+  } kept[] = {{"1E400", "1E400"}, {"2e+10", "2e+10"}, {"1e5", "1e5"}, {"12.50", "12.50"}, {"-0", "0"}};
+  for (const Kept& c : kept) {
+    auto list = decode(TestKinds::desc(), kinds({{"kept", c.in}}));
+    ASSERT_TRUE(list) << c.in;
+    EXPECT_EQ(list->get<TestKinds>(0).kept, std::optional<std::string>(c.kept)) << c.in;
+    quarn::json::Value v;
+    ASSERT_TRUE(quarn::json::parse(c.in, v));
+    const quarn::rec::FieldDesc& f = TestKinds::desc().fields[quarn::rec::find_field(TestKinds::desc(), "kept")];
+    std::optional<std::string> held;
+    ASSERT_TRUE(quarn::codec::read_value(f, v, &held)) << c.in;
+    EXPECT_EQ(held, std::optional<std::string>(c.kept)) << c.in;
+  }
 }
 
 TEST(DecodeJson, RecordsCompareFieldByField) {
@@ -420,6 +443,8 @@ TEST(DecodeJson, DescriptorTexts) {
   EXPECT_STREQ(Quote::desc().expecting, "struct Quote");
   EXPECT_STREQ(Quote::desc().expecting_len, "struct Quote with 17 elements");
   EXPECT_STREQ(QuoteShort::desc().expecting_len, "struct QuoteShort with 4 elements");
+  EXPECT_STREQ(TestInner::desc().expecting_len, "struct TestInner with 2 elements");
+  EXPECT_STREQ(TestSingle::desc().expecting_len, "struct TestSingle with 1 element");
   EXPECT_STREQ(TestKinds::desc().fields[24].py_name, "from_");
   EXPECT_EQ(quarn::rec::find_field(TestKinds::desc(), "from"), 24);
   EXPECT_EQ(quarn::rec::find_field(TestKinds::desc(), "from_"), -1);

@@ -48,6 +48,7 @@ def _domain_modules():
         name
         for name, module in list(sys.modules.items())
         if name.startswith(prefix) and name != prefix + "errors" and isinstance(module, types.ModuleType)
+        and not name[len(prefix):].startswith("_")  # private fixtures have no facade
     )
 
 
