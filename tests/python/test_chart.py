@@ -107,7 +107,8 @@ def test_intraday_bar_is_naive_and_low_comes_before_high(client, server):
 def test_leap_second_reads_as_second_59(client, server):
     server.reply(P + "historical-chart/1min", [dict(INTRADAY, date="2016-12-31 23:59:60")])
     (bar,) = client.chart.one_minute("AAPL")
-    assert bar.date == dt.datetime(2016, 12, 31, 23, 59, 59)
+    with pytest.warns(UserWarning, match="ignored leap-second"):
+        assert bar.date == dt.datetime(2016, 12, 31, 23, 59, 59)
 
 
 def test_adjusted_methods_share_one_class(client, server):
