@@ -19,6 +19,7 @@ from quarn._native.news import NewsNamespace
 from quarn._native.quote import QuoteNamespace
 from quarn._native.screener import ScreenerNamespace
 from quarn._native.search import SearchNamespace
+from quarn._native.sec_filings import SecFilingsNamespace
 from quarn._native.statements import StatementsNamespace
 from quarn._native.technical_indicators import TechnicalIndicatorsNamespace
 from quarn._native.tipranks import TipranksNamespace
@@ -41,6 +42,7 @@ from quarn._native import news as news
 from quarn._native import quote as quote
 from quarn._native import screener as screener
 from quarn._native import search as search
+from quarn._native import sec_filings as sec_filings
 from quarn._native import statements as statements
 from quarn._native import technical_indicators as technical_indicators
 from quarn._native import tipranks as tipranks
@@ -69,6 +71,7 @@ __all__ = [
     "quote",
     "screener",
     "search",
+    "sec_filings",
     "statements",
     "technical_indicators",
     "tipranks",
@@ -144,6 +147,9 @@ class QuarnClient:
     @property
     def search(self) -> SearchNamespace:
         """The `search` endpoints, reached as `client.search`."""
+    @property
+    def sec_filings(self) -> SecFilingsNamespace:
+        """The `sec_filings` endpoints, reached as `client.sec_filings`."""
     @property
     def statements(self) -> StatementsNamespace:
         """The `statements` endpoints, reached as `client.statements`."""

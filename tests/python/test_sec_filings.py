@@ -1,0 +1,463 @@
+"""client.sec_filings: requests, replies decoded into the SEC models and dicts, refusals."""
+
+import datetime as dt
+import json
+import pickle
+
+import pytest
+
+import quarn
+from quarn._native import sec_filings as sec_mod
+from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+
+D = dt.date
+DT = dt.datetime
+PREFIX = "/stable/"
+
+
+def reply(server, endpoint, body):
+    if not isinstance(body, (str, bytes)):
+        body = json.dumps(body)
+    server.reply(PREFIX + endpoint, body)
+
+
+# ---- requests -------------------------------------------------------------------------------
+
+RANGE = [("from", "2024-01-01"), ("to", "2024-01-31")]
+
+# (method, args, kwargs, endpoint path, query pairs in the order written)
+REQUESTS = [
+    ("latest_8k", ("2024-03-01", "2024-03-02"), {"page": 2}, "sec-filings-8k",
+     [("from", "2024-03-01"), ("to", "2024-03-02"), ("page", "2")]),
+    ("latest", ("2024-03-01", "2024-03-02"), {"page": 2}, "sec-filings-financials",
+     [("from", "2024-03-01"), ("to", "2024-03-02"), ("page", "2")]),
+    ("latest", (), {"to": DT(2024, 1, 31, 15, 30), "from_": D(2024, 1, 1)}, "sec-filings-financials", RANGE),
+    ("by_form_type", ("8-K", "2024-01-01", "2024-01-31"), {}, "sec-filings-search/form-type",
+     [("formType", "8-K")] + RANGE),
+    ("by_form_type", ("10-K,10-Q", "2024-01-01", "2024-01-31"), {"limit": 100, "page": 0},
+     "sec-filings-search/form-type", [("formType", "10-K,10-Q")] + RANGE + [("page", "0"), ("limit", "100")]),
+    ("by_form_type", ("10-K/A", "2024-01-01", "2024-01-31"), {"limit": 4294967295, "page": None},
+     "sec-filings-search/form-type", [("formType", "10-K/A")] + RANGE + [("limit", "4294967295")]),
+    ("by_symbol", (" AAPL ", "2024-01-01", "2024-01-31"), {}, "sec-filings-search/symbol",
+     [("symbol", " AAPL ")] + RANGE),
+    ("by_cik", (), {"cik": "0000320193", "from_": "2024-01-01", "to": "2024-01-31"}, "sec-filings-search/cik",
+     [("cik", "0000320193")] + RANGE),
+    ("search_companies_by_name", ("  Berkshire  Hathaway ",), {}, "sec-filings-company-search/name",
+     [("company", "  Berkshire  Hathaway ")]),
+    ("search_companies_by_symbol", ("brk.b",), {}, "sec-filings-company-search/symbol", [("symbol", "brk.b")]),
+    ("search_companies_by_cik", ("00012,AB",), {}, "sec-filings-company-search/cik", [("cik", "00012,AB")]),
+    ("company_profile", ("AAPL",), {}, "sec-profile", [("symbol", "AAPL")]),
+    ("company_profile", (), {"cik_a": "0000320193", "symbol": "AAPL"}, "sec-profile",
+     [("symbol", "AAPL"), ("cik-A", "0000320193")]),
+    ("industry_classifications", (), {}, "standard-industrial-classification-list", []),
+    ("industry_classifications", (), {"sic_code": "0100", "industry_title": "AGRICULTURAL PRODUCTION"},
+     "standard-industrial-classification-list", [("industryTitle", "AGRICULTURAL PRODUCTION"), ("sicCode", "0100")]),
+    ("all_industry_classifications", (), {}, "all-industry-classification", []),
+    ("all_industry_classifications", (), {"limit": 0}, "all-industry-classification", [("limit", "0")]),
+    ("all_industry_classifications", (), {"limit": 10, "page": 3}, "all-industry-classification",
+     [("page", "3"), ("limit", "10")]),
+    ("search_industry_classifications", (), {}, "industry-classification-search", []),
+    ("search_industry_classifications", (), {"symbol": None, "cik": "320193"}, "industry-classification-search",
+     [("cik", "320193")]),
+    ("search_industry_classifications", (), {"sic_code": "3571", "cik": "320193", "symbol": "AAPL"},
+     "industry-classification-search", [("symbol", "AAPL"), ("cik", "320193"), ("sicCode", "3571")]),
+]
+
+
+@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
+def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
+    reply(server, path, " [ ]\n")
+    result = getattr(client.sec_filings, method)(*args, **kwargs)
+    assert result == [] and type(result) is list
+    assert len(server.requests) == 1
+    assert server.requests[0].path == PREFIX + path
+    assert server.requests[0].query == pairs
+
+
+def test_every_method_is_in_the_request_table():
+    assert list(dict.fromkeys(m for m, *_ in REQUESTS)) == list(SIGNATURES)
+
+
+def test_texts_are_form_encoded_as_given(server, client):
+    reply(server, "sec-filings-search/form-type", [])
+    for form_type, encoded in [("10-K/A", "formType=10-K%2FA&"), ("DEF 14A", "formType=DEF+14A&")]:
+        client.sec_filings.by_form_type(form_type, "2024-01-01", "2024-01-31")
+        assert server.last().target.split("?", 1)[1].startswith(encoded)
+
+
+def test_query_authentication_collides_only_with_pairs_sent(server):
+    def namespace(name):
+        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
+                                 auth_name=name, danger_allow_insecure_authentication=True).sec_filings
+
+    reply(server, "sec-filings-search/symbol", [])
+    by_cik = namespace("CIK")
+    assert by_cik.by_symbol("AAPL", "2024-01-01", "2024-01-31") == []
+    assert server.last().query[-1] == ("CIK", "secret")
+    reply(server, "standard-industrial-classification-list", [])
+    sic = namespace("sicCode")
+    assert sic.industry_classifications(industry_title="X") == []
+    sent = len(server.requests)
+    for call in (lambda: by_cik.by_cik("1", "2024-01-01", "2024-01-31"),
+                 lambda: sic.industry_classifications(sic_code="0100"),
+                 lambda: namespace("From").latest("2024-01-01", "2024-01-31")):
+        with pytest.raises(QuarnConfigError) as info:
+            call()
+        assert str(info.value) == "endpoint query collides with transport authentication"
+        assert info.value.endpoint is None
+    assert len(server.requests) == sent
+
+
+# ---- records --------------------------------------------------------------------------------
+
+FILING = {"symbol": "ABC", "cik": "0000000001", "filingDate": "2024-05-01 00:00:00",
+          "acceptedDate": "2024-05-01 16:30:05", "formType": "8-K", "hasFinancials": False,
+          "link": "https://www.sec.gov/Archives/edgar/data/1/index.htm", "finalLink": ""}
+COMPANY = {"symbol": "AAPL", "name": "Apple Inc.", "cik": "0000320193", "sicCode": "3571",
+           "industryTitle": "ELECTRONIC COMPUTERS", "businessAddress": "ONE APPLE PARK WAY, CUPERTINO CA 95014",
+           "phoneNumber": "(408) 996-1010"}
+SIC = {"office": "Office of Manufacturing", "sicCode": "0100", "industryTitle": "AGRICULTURAL PRODUCTION-CROPS"}
+PROFILE = {
+    "symbol": "AAPL", "cik": "0000320193", "registrantName": "Apple Inc.", "sicCode": "3571",
+    "sicDescription": "Electronic Computers", "sicGroup": "Consumer Electronics", "isin": "US0378331005",
+    "businessAddress": "One Apple Park Way, Cupertino CA 95014", "mailingAddress": "",
+    "phoneNumber": "(408) 996-1010", "postalCode": "95014", "city": "Cupertino", "state": "CA", "country": "US",
+    "description": "Designs smartphones, computers, tablets, wearables and accessories.", "ceo": "",
+    "website": "https://www.apple.com", "exchange": "NASDAQ", "stateLocation": "CA",
+    "stateOfIncorporation": "CA", "fiscalYearEnd": "09-28", "ipoDate": "1980-12-12", "employees": "164000",
+    "secFilingsUrl": "https://www.sec.gov/cgi-bin/browse-edgar?CIK=0000320193",
+    "taxIdentificationNumber": "94-2404110", "fiftyTwoWeekRange": "164.08 - 237.49", "isActive": True,
+    "assetType": "stock", "openFigiComposite": "BBG000B9XRY4", "priceCurrency": "USD",
+    "marketSector": "Technology", "securityType": "Common Stock", "isEtf": False, "isAdr": False,
+    "isFund": False,
+}
+
+# Per record: the method that returns it, its arguments, a realistic reply element and the
+# to_dict() it gives.
+SAMPLES = {
+    "SecFiling": (
+        "by_cik", ("1", "2024-05-01", "2024-05-02"), FILING,
+        {"symbol": "ABC", "cik": "0000000001", "filing_date": DT(2024, 5, 1), "accepted_date": DT(2024, 5, 1, 16, 30, 5),
+         "form_type": "8-K", "has_financials": False, "link": FILING["link"], "final_link": ""}),
+    "SecCompanySearchResult": (
+        "search_companies_by_name", ("Apple",), COMPANY,
+        {"symbol": "AAPL", "name": "Apple Inc.", "cik": "0000320193", "sic_code": "3571",
+         "industry_title": "ELECTRONIC COMPUTERS", "business_address": COMPANY["businessAddress"],
+         "phone_number": "(408) 996-1010"}),
+    "SicClassification": (
+        "industry_classifications", (), SIC,
+        {"office": "Office of Manufacturing", "sic_code": "0100", "industry_title": SIC["industryTitle"]}),
+    "SecCompanyProfile": ("company_profile", ("AAPL",), PROFILE, None),
+}
+PATHS = {method: path for method, _, _, path, _ in REQUESTS}
+
+
+def call_sample(server, client, name, body):
+    method, args, _, _ = SAMPLES[name]
+    reply(server, PATHS[method], body)
+    return getattr(client.sec_filings, method)(*args)
+
+
+@pytest.mark.parametrize("name", sorted(SAMPLES))
+def test_reply_decodes_into_models(server, client, name):
+    _, _, element, expected = SAMPLES[name]
+    cls = getattr(sec_mod, name)
+    result = call_sample(server, client, name, [{"extra": [{"nested": None}], **element}, element])
+    assert [type(r) for r in result] == [cls, cls] and result[0] == result[1]
+    got = result[0].to_dict()
+    assert list(got) == list(cls.__match_args__)
+    if expected is not None:
+        assert list(got) == list(expected)
+        for key, value in expected.items():
+            assert type(got[key]) is type(value) and got[key] == value, key
+    assert pickle.loads(pickle.dumps(result[0])) == result[0]
+    # The positional form reads the same record; one value short or over fails.
+    values = list(element.values())
+    assert call_sample(server, client, name, [values]) == result[:1]
+    for broken in (values[:-1], values + [values[0]]):
+        with pytest.raises(QuarnDecodeError):
+            call_sample(server, client, name, [broken])
+
+
+@pytest.mark.parametrize("name", sorted(SAMPLES))
+def test_each_missing_key_fails_the_reply(server, client, name):
+    element = SAMPLES[name][2]
+    for key in element:
+        broken = {k: v for k, v in element.items() if k != key}
+        if key == "hasFinancials":
+            assert call_sample(server, client, name, [broken])[0].has_financials is None
+        else:
+            with pytest.raises(QuarnDecodeError):
+                call_sample(server, client, name, [element, broken])
+
+
+# (record, changes to its sample element) that fail the whole reply.
+BAD_ELEMENTS = [
+    ("SecFiling", {"hasFinancials": "true"}),
+    ("SecFiling", {"hasFinancials": 1}),
+    ("SecFiling", {"link": None}),
+    ("SecFiling", {"symbol": "A,B"}),
+    ("SecFiling", {"symbol": "  "}),
+    ("SecFiling", {"cik": 1}),
+    ("SecFiling", {"formType": ""}),
+    ("SecFiling", {"filingDate": "2024-05-01"}),
+    ("SecFiling", {"filingDate": "2024-05-01T00:00:00"}),
+    ("SecFiling", {"acceptedDate": "2024-05-01 16:30:05.5"}),
+    ("SecFiling", {"acceptedDate": "2024-02-30 16:30:05"}),
+    ("SecCompanySearchResult", {"sicCode": 3571}),
+    ("SecCompanySearchResult", {"phoneNumber": None}),
+    ("SicClassification", {"office": None}),
+    ("SecCompanyProfile", {"employees": 164000}),
+    ("SecCompanyProfile", {"employees": ""}),
+    ("SecCompanyProfile", {"employees": " 164000"}),
+    ("SecCompanyProfile", {"employees": "164,000"}),
+    ("SecCompanyProfile", {"ipoDate": ""}),
+    ("SecCompanyProfile", {"ipoDate": None}),
+    ("SecCompanyProfile", {"ipoDate": "1980-12-12 00:00:00"}),
+    ("SecCompanyProfile", {"isEtf": "false"}),
+    ("SecCompanyProfile", {"isFund": None}),
+    ("SecCompanyProfile", {"ceo": None}),
+    ("SecCompanyProfile", {"country": ""}),
+    ("SecCompanyProfile", {"marketSector": "   "}),
+    ("SecCompanyProfile", {"symbol": "AAPL,MSFT"}),
+]
+
+
+@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
+def test_refused_element_fails_the_whole_reply(server, client, name, changes):
+    element = SAMPLES[name][2]
+    with pytest.raises(QuarnDecodeError) as info:
+        call_sample(server, client, name, [element, {**element, **changes}])
+    assert info.value.endpoint == PATHS[SAMPLES[name][0]]
+    assert str(info.value).startswith("successful response could not be decoded")
+
+
+def test_filing_flag_null_missing_and_read_as_sent(server, client):
+    rows = [{**FILING, "hasFinancials": None}, {k: v for k, v in FILING.items() if k != "hasFinancials"},
+            {**FILING, "hasFinancials": True, "symbol": " ABC ", "cik": "1,2", "formType": "10-K,10-Q"}]
+    null, missing, flagged = call_sample(server, client, "SecFiling", rows)
+    assert null == missing and null.has_financials is None and "has_financials=None" in repr(null)
+    assert (flagged.has_financials, flagged.symbol, flagged.cik, flagged.form_type) == (True, " ABC ", "1,2", "10-K,10-Q")
+    assert repr(call_sample(server, client, "SecFiling", [FILING])[0]) == (
+        "SecFiling(symbol='ABC', cik='0000000001', filing_date=datetime.datetime(2024, 5, 1, 0, 0), "
+        "accepted_date=datetime.datetime(2024, 5, 1, 16, 30, 5), form_type='8-K', has_financials=False, "
+        "link='https://www.sec.gov/Archives/edgar/data/1/index.htm', final_link='')")
+    for body in ('[{"symbol":"ABC","symbol":"ABC"}]', "null", "{}", "", "[] x"):
+        with pytest.raises(QuarnDecodeError):
+            call_sample(server, client, "SecFiling", body)
+
+
+def profile_body(security_type_text):
+    body = json.dumps([{**PROFILE, "securityType": "@@"}])
+    return body.replace('"@@"', security_type_text)
+
+
+def test_profile_security_type_is_raw_json(server, client):
+    cases = [('"Common Stock"', "Common Stock", '"Common Stock"'),
+             ('{"b": 1, "a": [true, null]}', {"a": [True, None], "b": 1}, '{"a":[true,null],"b":1}'),
+             ("1.0", 1.0, "1.0"),
+             ("1234567890123456789012345678901234567890", 1234567890123456789012345678901234567890,
+              "1234567890123456789012345678901234567890"),
+             ("null", None, None)]
+    for text, value, pickled in cases:
+        reply(server, "sec-profile", profile_body(text))
+        [profile] = client.sec_filings.company_profile("AAPL")
+        assert profile.security_type == value and type(profile.security_type) is type(value)
+        assert profile.to_dict()["security_type"] == value
+        assert profile.__getnewargs_ex__()[1]["security_type"] == pickled
+        assert pickle.loads(pickle.dumps(profile)) == profile
+    assert list(client.sec_filings.company_profile("AAPL")[0].to_dict()) == list(sec_mod.SecCompanyProfile.__match_args__)
+
+    reply(server, "sec-profile", profile_body("1e400"))
+    [huge] = client.sec_filings.company_profile("AAPL")
+    assert pickle.loads(pickle.dumps(huge)) == huge
+    for read in (lambda: huge.security_type, huge.to_dict, lambda: repr(huge)):
+        with pytest.raises(ValueError, match="^JSON number is not representable as a Python int or float: 1e400$"):
+            read()
+
+    reply(server, "sec-profile", json.dumps([{**PROFILE, "securityType": None, "securityType2": 1}]))
+    assert client.sec_filings.company_profile("AAPL")[0].security_type is None
+    reply(server, "sec-profile", json.dumps([{**PROFILE, "securityType": None}])[:-2] + ', "securityType": null}]')
+    with pytest.raises(QuarnDecodeError):
+        client.sec_filings.company_profile("AAPL")
+
+
+# ---- industry-classification rows as dicts ------------------------------------------------------
+
+
+def test_classification_search_rows_become_dicts(server, client):
+    reply(server, "industry-classification-search",
+          '[{"b": 1, "a": null}, {"symbol": "AAPL", "n": [18446744073709551616, -9223372036854775809, 1.5, 2.50],'
+          ' "o": {"z": {"y": []}, "x": "1"}, "k": 1, "k": "last"}, {}]')
+    first, second, empty = client.sec_filings.search_industry_classifications(symbol="AAPL")
+    assert list(first.items()) == [("a", None), ("b", 1)]
+    assert list(second) == ["k", "n", "o", "symbol"] and second["k"] == "last"
+    assert second["n"] == [18446744073709551616, -9223372036854775809, 1.5, 2.5]
+    assert [type(v) for v in second["n"]] == [int, int, float, float]
+    assert second["o"] == {"x": "1", "z": {"y": []}} and list(second["o"]) == ["x", "z"]
+    assert empty == {} and type(empty) is dict
+
+    reply(server, "industry-classification-search", '[{"a": 1}, {"n": [1e400]}]')
+    with pytest.raises(ValueError, match="^JSON number is not representable as a Python int or float: 1e400$"):
+        client.sec_filings.search_industry_classifications()
+    for body in ('[{"a": 1}, null]', '[{"a": 1}, 5]', "[[]]", '{"a": 1}', "null", '[{"a": 1}] x'):
+        reply(server, "industry-classification-search", body)
+        with pytest.raises(QuarnDecodeError) as info:
+            client.sec_filings.search_industry_classifications()
+        assert info.value.endpoint == "industry-classification-search"
+
+
+# ---- model constructors -----------------------------------------------------------------------
+
+def filing(**changes):
+    kwargs = dict(symbol="", cik="", filing_date=DT(2024, 5, 1), accepted_date=DT(2024, 5, 1, 16, 30, 5, 7),
+                  form_type="   ", has_financials=None, link="L1", final_link="L2")
+    return sec_mod.SecFiling(**{**kwargs, **changes})
+
+
+def profile(**changes):
+    kwargs = {f: "" for f in sec_mod.SecCompanyProfile.__match_args__}
+    kwargs.update(ipo_date=D(1980, 12, 12), is_active=True, is_etf=False, is_adr=False, is_fund=False,
+                  security_type=None, employees="many")
+    return sec_mod.SecCompanyProfile(**{**kwargs, **changes})
+
+
+def test_filing_constructor():
+    f = filing(symbol="A,B")
+    assert f.symbol == "A,B" and f.accepted_date.microsecond == 7 and f != filing(accepted_date=DT(2024, 5, 1, 16, 30, 5))
+    assert filing(has_financials=True).has_financials is True
+    with pytest.raises(TypeError):
+        filing(has_financials=1)
+    with pytest.raises(TypeError) as info:
+        filing(filing_date=DT(2024, 5, 1, tzinfo=dt.timezone.utc))
+    assert str(info.value) == "expected a datetime without tzinfo"
+    assert info.value.__notes__ == ["while processing 'filing_date'"]
+    with pytest.raises(TypeError):
+        filing(accepted_date=D(2024, 5, 1))
+    with pytest.raises(TypeError):
+        sec_mod.SecFiling(symbol="", cik="", filing_date=DT(2024, 5, 1), accepted_date=DT(2024, 5, 1),
+                          form_type="", link="", final_link="")
+    assert repr(sec_mod.SicClassification(office="A", sic_code="0100", industry_title="B")) == (
+        "SicClassification(office='A', sic_code='0100', industry_title='B')")
+
+
+def test_profile_constructor_takes_json_text():
+    assert profile().employees == "many"
+    stamped = profile(ipo_date=DT(1980, 12, 12, 9, 30))
+    assert type(stamped.ipo_date) is D and stamped == profile()
+    assert profile(security_type='"Common Stock"').security_type == "Common Stock"
+    assert profile(security_type='{"b": 2, "a": 1}') == profile(security_type='{"a":1,"b":2}')
+    assert list(profile(security_type='{"b": 2, "a": 1}').security_type) == ["a", "b"]
+    assert profile(security_type="1") != profile(security_type="1.0")
+    null = profile(security_type="null")
+    assert null.security_type is None and null != profile() and pickle.loads(pickle.dumps(null)) == null
+    with pytest.raises(ValueError, match="^invalid JSON for field `security_type`: "):
+        profile(security_type="Common Stock")
+    for changes in [dict(ipo_date="1980-12-12"), dict(is_fund=None), dict(security_type="Common Stock", is_fund=None)]:
+        with pytest.raises(TypeError):
+            profile(**changes)
+
+
+# ---- arguments ------------------------------------------------------------------------------
+
+U32 = "must be an integer from 0 through 4294967295"
+EMPTY = "value must not be empty or whitespace-only"
+DATE = "value must be a valid YYYY-MM-DD date"
+A, B = "2024-01-01", "2024-01-31"
+
+
+@pytest.mark.parametrize("method,args,kwargs,message", [
+    ("by_symbol", ("AAPL,MSFT", "2024-13-01", B), {"page": -1}, "symbol: ticker must not contain a comma"),
+    ("by_cik", ("   ", A, B), {}, "cik: " + EMPTY),
+    ("by_form_type", ("10-K\t/A", A, B), {}, "form_type: value must not contain control characters"),
+    ("by_form_type", (" \t ", A, B), {}, "form_type: " + EMPTY),
+    ("latest", ("2024-1-01", B), {"page": -1}, "from_: " + DATE),
+    ("latest", (" 2024-01-01", B), {}, "from_: " + DATE),
+    ("latest_8k", (A, "2024-02-30"), {"page": -1}, "to: " + DATE),
+    ("latest_8k", (A, B), {"page": -1, "limit": -1}, "page: " + U32),
+    ("latest_8k", (A, B), {"page": 4294967296}, "page: " + U32),
+    ("latest_8k", (A, B), {"limit": -1}, "limit: " + U32),
+    ("search_companies_by_name", ("   ",), {}, "company: " + EMPTY),
+    ("search_companies_by_symbol", ("A,B",), {}, "symbol: ticker must not contain a comma"),
+    ("company_profile", ("AAPL",), {"cik_a": ""}, "cik_a: " + EMPTY),
+    ("industry_classifications", (), {"sic_code": "\n"}, "sic_code: " + EMPTY),
+    ("all_industry_classifications", (), {"page": -1}, "page: " + U32),
+    ("search_industry_classifications", (), {"sic_code": "", "symbol": "A,B"},
+     "symbol: ticker must not contain a comma"),
+])
+def test_argument_refusal(server, client, method, args, kwargs, message):
+    with pytest.raises(QuarnValidationError) as info:
+        getattr(client.sec_filings, method)(*args, **kwargs)
+    assert str(info.value) == message
+    assert (info.value.category, info.value.endpoint, info.value.status, info.value.body) == (
+        "validation", None, None, None)
+    assert server.requests == []
+
+
+@pytest.mark.parametrize("method,args,kwargs,error,note", [
+    ("latest", (A, B), {"page": "1"}, TypeError, "page"),
+    ("latest", ("2024-99-99", B), {"limit": "x"}, TypeError, "limit"),
+    ("latest", (None, B), {}, TypeError, "from_"),
+    ("latest", (A, B), {"page": 2**63}, OverflowError, "page"),
+    ("by_symbol", (5, A, B), {}, TypeError, "symbol"),
+    ("by_symbol", ("A,B", A, 20240131), {}, TypeError, "to"),
+    ("company_profile", ("AAPL", "1"), {}, TypeError, None),
+    ("all_industry_classifications", (1,), {}, TypeError, None),
+    ("search_companies_by_cik", (), {}, TypeError, None),
+])
+def test_binding_refusal(server, client, method, args, kwargs, error, note):
+    with pytest.raises(error) as info:
+        getattr(client.sec_filings, method)(*args, **kwargs)
+    assert not isinstance(info.value, QuarnValidationError)
+    if note:
+        assert f"while processing '{note}'" in getattr(info.value, "__notes__", [])
+    assert server.requests == []
+
+
+def test_errors_name_the_endpoint(server, client):
+    reply(server, "sec-filings-8k", "null")
+    with pytest.raises(QuarnDecodeError) as info:
+        client.sec_filings.latest_8k(A, B)
+    assert str(info.value) == "successful response could not be decoded (endpoint: sec-filings-8k): null"
+    assert info.value.status == 200
+
+
+# ---- module and class -----------------------------------------------------------------------
+
+SIGNATURES = {
+    "latest_8k": "($self, from_, to, *, page=None, limit=None)",
+    "latest": "($self, from_, to, *, page=None, limit=None)",
+    "by_form_type": "($self, form_type, from_, to, *, page=None, limit=None)",
+    "by_symbol": "($self, symbol, from_, to, *, page=None, limit=None)",
+    "by_cik": "($self, cik, from_, to, *, page=None, limit=None)",
+    "search_companies_by_name": "($self, company)",
+    "search_companies_by_symbol": "($self, symbol)",
+    "search_companies_by_cik": "($self, cik)",
+    "company_profile": "($self, symbol, *, cik_a=None)",
+    "industry_classifications": "($self, *, industry_title=None, sic_code=None)",
+    "all_industry_classifications": "($self, *, page=None, limit=None)",
+    "search_industry_classifications": "($self, *, symbol=None, cik=None, sic_code=None)",
+}
+
+
+def test_module_holds_the_models_then_the_namespace():
+    assert list(sec_mod.__all__) == ["SecCompanyProfile", "SecCompanySearchResult", "SecFiling",
+                                     "SicClassification", "SecFilingsNamespace"]
+    import quarn.sec_filings as facade
+    assert facade.SecFiling is sec_mod.SecFiling and facade.__all__ == sec_mod.__all__
+
+
+def test_namespace_class(client):
+    cls = sec_mod.SecFilingsNamespace
+    assert cls.__doc__ == "Sec filings endpoints for a single client, exposed as `client.sec_filings`."
+    assert [n for n in vars(cls) if not n.startswith("__")] == list(SIGNATURES)
+    for name, signature in SIGNATURES.items():
+        assert getattr(cls, name).__text_signature__ == signature
+    assert cls.search_industry_classifications.__doc__ == (
+        "Searches US industry classifications while preserving raw documented rows.")
+    assert client.sec_filings is not client.sec_filings and type(client.sec_filings) is cls
+    with pytest.raises(TypeError):
+        cls()
+    assert sec_mod.SecFiling.__text_signature__ == (
+        "(*, symbol, cik, filing_date, accepted_date, form_type, has_financials, link, final_link)")
+    assert len(sec_mod.SecCompanyProfile.__match_args__) == 35
