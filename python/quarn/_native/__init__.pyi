@@ -10,6 +10,7 @@ from quarn._native.congressional import CongressionalNamespace
 from quarn._native.dcf import DcfNamespace
 from quarn._native.directory import DirectoryNamespace
 from quarn._native.esg import EsgNamespace
+from quarn._native.fundraising import FundraisingNamespace
 from quarn._native.indexes import IndexesNamespace
 from quarn._native.insider_trading import InsiderTradingNamespace
 from quarn._native.institutional_ownership import InstitutionalOwnershipNamespace
@@ -33,6 +34,7 @@ from quarn._native import congressional as congressional
 from quarn._native import dcf as dcf
 from quarn._native import directory as directory
 from quarn._native import esg as esg
+from quarn._native import fundraising as fundraising
 from quarn._native import indexes as indexes
 from quarn._native import insider_trading as insider_trading
 from quarn._native import institutional_ownership as institutional_ownership
@@ -62,6 +64,7 @@ __all__ = [
     "dcf",
     "directory",
     "esg",
+    "fundraising",
     "indexes",
     "insider_trading",
     "institutional_ownership",
@@ -120,6 +123,9 @@ class QuarnClient:
     @property
     def esg(self) -> EsgNamespace:
         """The `esg` endpoints, reached as `client.esg`."""
+    @property
+    def fundraising(self) -> FundraisingNamespace:
+        """The `fundraising` endpoints, reached as `client.fundraising`."""
     @property
     def indexes(self) -> IndexesNamespace:
         """The `indexes` endpoints, reached as `client.indexes`."""
