@@ -11,6 +11,7 @@ import pytest
 import quarn
 from quarn._native import fundraising as fr_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from reply_rows import DROP, Raw, body_with
 
 D = dt.date
 DT = dt.datetime
@@ -90,7 +91,7 @@ CROWDFUNDING = {
     "intermediaryCompanyName": "StartEngine Capital, LLC", "intermediaryCommissionCik": "0001665160",
     "intermediaryCommissionFileNumber": "007-00007", "compensationAmount": "7-13% commission",
     "financialInterest": "", "securityOfferedType": "Other", "securityOfferedOtherDescription": None,
-    "numberOfSecurityOffered": 4285, "offeringPrice": "@price@", "offeringAmount": 50000,
+    "numberOfSecurityOffered": 4285, "offeringPrice": 1.5, "offeringAmount": 50000,
     "overSubscriptionAccepted": "Y", "overSubscriptionAllocationType": "First-come, first-served basis",
     "maximumOfferingAmount": 1.07e6, "offeringDeadlineDate": "04-30-2024", "currentNumberOfEmployees": 12,
     "totalAssetMostRecentFiscalYear": 1539219, "totalAssetPriorFiscalYear": 896312.5,
@@ -131,11 +132,6 @@ SAMPLES = {
     "RegulationDOfferingSearchResult": ("search_regulation_d_offerings", ("Acme",), REG_D_HIT),
 }
 PATHS = {method: path for method, _, _, path, _ in REQUESTS}
-DROP = object()
-
-
-def element_text(element, price="1.50"):
-    return json.dumps(element).replace('"@price@"', price)
 
 
 def call_sample(server, client, name, body):
@@ -144,28 +140,26 @@ def call_sample(server, client, name, body):
     return getattr(client.fundraising, method)(*args)
 
 
-def changed(element, changes):
-    return {k: v for k, v in {**element, **changes}.items() if v is not DROP}
+def priced(text, **changes):
+    return body_with(CROWDFUNDING, offeringPrice=Raw(text), **changes)
 
 
 @pytest.mark.parametrize("name", sorted(SAMPLES))
 def test_reply_forms_and_missing_keys(server, client, name):
     element = SAMPLES[name][2]
     cls = getattr(fr_mod, name)
-    values = "[" + element_text(list(element.values())) + "]"
-    [obj, extra, positional] = call_sample(
-        server, client, name, "[" + element_text(element) + "," + element_text({"x": {"y": [1]}, **element}) +
-        "," + values[1:-1] + "]")
+    obj, extra, positional = call_sample(server, client, name,
+                                         [element, {"x": {"y": [1]}, **element}, list(element.values())])
     assert type(obj) is cls and obj == extra == positional
     assert list(obj.to_dict()) == list(cls.__match_args__) == [*map(camel_to_snake, element)]
     assert pickle.loads(pickle.dumps(obj)) == obj and copy.copy(obj) == obj
     short = list(element.values())[:-1]
     for broken in [short, short + [1, 1], {}]:
         with pytest.raises(QuarnDecodeError):
-            call_sample(server, client, name, "[" + element_text(broken) + "]")
+            call_sample(server, client, name, [broken])
     for key in element:
         with pytest.raises(QuarnDecodeError):
-            call_sample(server, client, name, "[" + element_text(changed(element, {key: DROP})) + "]")
+            call_sample(server, client, name, body_with(element, **{key: DROP}))
 
 
 def camel_to_snake(key):
@@ -174,7 +168,7 @@ def camel_to_snake(key):
 
 
 def test_crowdfunding_offering_fields(server, client):
-    [o] = call_sample(server, client, "CrowdfundingOffering", "[" + element_text(CROWDFUNDING) + "]")
+    [o] = call_sample(server, client, "CrowdfundingOffering", priced("1.50"))
     assert (o.date, o.offering_deadline_date) == (D(2024, 1, 15), D(2024, 4, 30))
     assert o.filing_date == DT(2024, 1, 15, 10, 20, 30) and o.accepted_date.tzinfo is None
     assert o.cash_and_cash_equivalent_most_recent_fiscal_year == 313000.0
@@ -188,21 +182,19 @@ def test_crowdfunding_offering_fields(server, client):
 
     prices = {}
     for text in ("100", "100.0", "15e-1", "-0", "123456789012345678901234567890"):
-        [prices[text]] = call_sample(server, client, "CrowdfundingOffering",
-                                     "[" + element_text(CROWDFUNDING, text) + "]")
+        [prices[text]] = call_sample(server, client, "CrowdfundingOffering", priced(text))
     assert prices["100"].offering_price == 100 and type(prices["100"].offering_price) is int
     assert type(prices["100.0"].offering_price) is float and prices["100"] != prices["100.0"]
     assert prices["15e-1"] == o and prices["-0"].offering_price == 0
     assert prices["123456789012345678901234567890"].offering_price == 123456789012345678901234567890
 
-    [huge] = call_sample(server, client, "CrowdfundingOffering", "[" + element_text(CROWDFUNDING, "1E400") + "]")
-    assert huge == call_sample(server, client, "CrowdfundingOffering", "[" + element_text(CROWDFUNDING, "1E400") + "]")[0]
+    [huge] = call_sample(server, client, "CrowdfundingOffering", priced("1E400"))
+    assert huge == call_sample(server, client, "CrowdfundingOffering", priced("1E400"))[0]
     for read in (lambda: huge.offering_price, huge.to_dict, lambda: repr(huge), huge.__getnewargs_ex__):
         with pytest.raises(ValueError, match="^JSON number is not representable as a Python int or float: "):
             read()
 
-    [described] = call_sample(server, client, "CrowdfundingOffering",
-                              "[" + element_text({**CROWDFUNDING, "securityOfferedOtherDescription": ""}) + "]")
+    [described] = call_sample(server, client, "CrowdfundingOffering", priced("1.50", securityOfferedOtherDescription=""))
     assert described.security_offered_other_description == "" and described != o
 
 
@@ -215,10 +207,9 @@ def test_regulation_d_offering_fields(server, client):
     assert empty.date_of_first_sale is None and empty.incorporated_within_five_years is None
     assert empty.to_dict()["date_of_first_sale"] is None and empty.minimum_investment_accepted == 250000.0
     assert full.filing_date == DT(2024, 3, 1, 16, 5, 12) and full.federal_exemptions_exclusions == "06b, 3C, 3C.1"
-    twice = element_text({**REGULATION_D, "incorporatedWithinFiveYears": None})[:-1] + \
-        ', "incorporatedWithinFiveYears": true}'
+    twice = body_with(REGULATION_D, incorporatedWithinFiveYears=None)[:-2] + ', "incorporatedWithinFiveYears": true}]'
     with pytest.raises(QuarnDecodeError):
-        call_sample(server, client, "RegulationDOffering", "[" + twice + "]")
+        call_sample(server, client, "RegulationDOffering", twice)
 
 
 def test_search_result_dates(server, client):
@@ -286,7 +277,7 @@ BAD_ELEMENTS = [
 @pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
 def test_refused_element_fails_the_whole_reply(server, client, name, changes):
     element = SAMPLES[name][2]
-    body = "[" + element_text(element) + "," + element_text(changed(element, changes)) + "]"
+    body = "[" + json.dumps(element) + "," + body_with(element, **changes)[1:]
     with pytest.raises(QuarnDecodeError) as info:
         call_sample(server, client, name, body)
     assert info.value.endpoint == PATHS[SAMPLES[name][0]]
@@ -296,7 +287,7 @@ def test_refused_element_fails_the_whole_reply(server, client, name, changes):
 # ---- model constructors -----------------------------------------------------------------------
 
 def crowdfunding_kwargs():
-    kwargs = {camel_to_snake(k): v for k, v in CROWDFUNDING.items()}
+    kwargs = {camel_to_snake(k): v for k, v in CROWDFUNDING.items() if k != "offeringPrice"}
     kwargs.update(date=D(2024, 1, 15), filing_date=DT(2024, 1, 15, 10, 20, 30),
                   accepted_date=DT(2024, 1, 15, 10, 20, 31), offering_deadline_date=D(2024, 4, 30))
     return kwargs
@@ -342,9 +333,8 @@ def test_offering_constructors():
     assert str(info.value) == "expected a datetime without tzinfo"
     kwargs = crowdfunding_kwargs()
     del kwargs["security_offered_other_description"]
-    kwargs["offering_price"] = 1
     with pytest.raises(TypeError):
-        fr_mod.CrowdfundingOffering(**kwargs)
+        fr_mod.CrowdfundingOffering(**kwargs, offering_price=1)
     with pytest.raises(TypeError):
         fr_mod.RegulationDOfferingSearchResult("1", "a", DT(2024, 1, 1))
 

@@ -9,6 +9,7 @@ import pytest
 import quarn
 from quarn._native import sec_filings as sec_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from reply_rows import Raw, body_with
 
 D = dt.date
 DT = dt.datetime
@@ -247,11 +248,6 @@ def test_filing_flag_null_missing_and_read_as_sent(server, client):
             call_sample(server, client, "SecFiling", body)
 
 
-def profile_body(security_type_text):
-    body = json.dumps([{**PROFILE, "securityType": "@@"}])
-    return body.replace('"@@"', security_type_text)
-
-
 def test_profile_security_type_is_raw_json(server, client):
     cases = [('"Common Stock"', "Common Stock", '"Common Stock"'),
              ('{"b": 1, "a": [true, null]}', {"a": [True, None], "b": 1}, '{"a":[true,null],"b":1}'),
@@ -260,7 +256,7 @@ def test_profile_security_type_is_raw_json(server, client):
               "1234567890123456789012345678901234567890"),
              ("null", None, None)]
     for text, value, pickled in cases:
-        reply(server, "sec-profile", profile_body(text))
+        reply(server, "sec-profile", body_with(PROFILE, securityType=Raw(text)))
         [profile] = client.sec_filings.company_profile("AAPL")
         assert profile.security_type == value and type(profile.security_type) is type(value)
         assert profile.to_dict()["security_type"] == value
@@ -268,7 +264,7 @@ def test_profile_security_type_is_raw_json(server, client):
         assert pickle.loads(pickle.dumps(profile)) == profile
     assert list(client.sec_filings.company_profile("AAPL")[0].to_dict()) == list(sec_mod.SecCompanyProfile.__match_args__)
 
-    reply(server, "sec-profile", profile_body("1e400"))
+    reply(server, "sec-profile", body_with(PROFILE, securityType=Raw("1e400")))
     [huge] = client.sec_filings.company_profile("AAPL")
     assert pickle.loads(pickle.dumps(huge)) == huge
     for read in (lambda: huge.security_type, huge.to_dict, lambda: repr(huge)):
