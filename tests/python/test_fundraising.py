@@ -191,7 +191,7 @@ def test_crowdfunding_offering_fields(server, client):
     [huge] = call_sample(server, client, "CrowdfundingOffering", priced("1E400"))
     assert huge == call_sample(server, client, "CrowdfundingOffering", priced("1E400"))[0]
     for read in (lambda: huge.offering_price, huge.to_dict, lambda: repr(huge), huge.__getnewargs_ex__):
-        with pytest.raises(ValueError, match="^JSON number is not representable as a Python int or float: "):
+        with pytest.raises(ValueError, match="^JSON number is not representable as a Python int or float: 1E400$"):
             read()
 
     [described] = call_sample(server, client, "CrowdfundingOffering", priced("1.50", securityOfferedOtherDescription=""))
@@ -316,6 +316,7 @@ def test_offering_price_conversion():
 def test_offering_constructors():
     o = crowdfunding(cik="", form_type="   ", security_offered_other_description="")
     assert (o.cik, o.form_type, o.security_offered_other_description) == ("", "   ", "")
+    assert crowdfunding(over_subscription_accepted="maybe").over_subscription_accepted == "maybe"
     assert o.to_dict() == {**crowdfunding_kwargs(), "cik": "", "form_type": "   ",
                            "security_offered_other_description": "", "offering_price": 1.5}
     assert fr_mod.CrowdfundingOffering(**o.to_dict()) == o

@@ -33,7 +33,7 @@ namespace quarn::records {
   F(security_offered_type, "securityOfferedType", Text)                                                    \
   F(security_offered_other_description, "securityOfferedOtherDescription", Nullable<Text>)                 \
   F(number_of_security_offered, "numberOfSecurityOffered", F64)                                            \
-  F(offering_price, "offeringPrice", ExactNumber)                                                          \
+  F(offering_price, "offeringPrice", KeepExponent<ExactNumber>)                                            \
   F(offering_amount, "offeringAmount", F64)                                                                \
   F(over_subscription_accepted, "overSubscriptionAccepted", YnFlag)                                        \
   F(over_subscription_allocation_type, "overSubscriptionAllocationType", Text)                             \
