@@ -121,6 +121,7 @@ TypeExpr arg_type(const ep::Param& p) {
     case Arg::ValidatedText:
     case Arg::SearchTerm:
     case Arg::PlainText:
+    case Arg::EconomicIndicator:
       return builtin("str");
     case Arg::Symbols:
       return either(builtin("str"), sequence(builtin("str")));

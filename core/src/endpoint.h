@@ -37,6 +37,8 @@ enum class Arg : uint8_t {
   Bool,                   // bool, written "true"/"false"
   Quarter,                // int 1..4, written "1".."4"
   PeriodLength,           // int 1..4294967295 ("period length must be a positive integer")
+  EconomicIndicator,      // str -> EconomicIndicator: a known name (exact match) or a validated
+                          // open name; written exactly as given
   // The enumerated texts (choice_set below), matched ASCII case-insensitively:
   FiscalPeriod,           // str, Q1..Q4/FY
   ChartTimeframe,         // str, 1min..1day
@@ -109,6 +111,7 @@ constexpr const ChoiceSet* choice_set(Arg a) {
     case Arg::Bool:
     case Arg::Quarter:
     case Arg::PeriodLength:
+    case Arg::EconomicIndicator:
     case Arg::Const:
       return nullptr;
   }

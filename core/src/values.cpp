@@ -94,6 +94,50 @@ const char* display(FiscalPeriod p) {
   return "";
 }
 
+const char* display(KnownEconomicIndicator k) {
+  const auto i = static_cast<uint32_t>(k);
+  return i < kKnownEconomicIndicatorCount ? kEconomicIndicatorNames[i] : "";
+}
+
+std::variant<OpenEconomicIndicator, StringValueError> OpenEconomicIndicator::make(std::string text) {
+  if (auto err = validate_string_value(text, false)) return *err;
+  return OpenEconomicIndicator(std::move(text));
+}
+
+namespace {
+std::optional<KnownEconomicIndicator> find_known_indicator(std::string_view text) {
+  for (uint32_t i = 0; i < kKnownEconomicIndicatorCount; ++i)
+    if (text == kEconomicIndicatorNames[i]) return static_cast<KnownEconomicIndicator>(i);
+  return std::nullopt;
+}
+
+std::variant<EconomicIndicator, StringValueError> open_indicator(std::string text) {
+  auto open = OpenEconomicIndicator::make(std::move(text));
+  if (auto* err = std::get_if<StringValueError>(&open)) return *err;
+  return EconomicIndicator(std::get<OpenEconomicIndicator>(std::move(open)));
+}
+}  // namespace
+
+std::variant<EconomicIndicator, StringValueError> EconomicIndicator::make(std::string_view text) {
+  if (auto k = find_known_indicator(text)) return EconomicIndicator(*k);
+  return open_indicator(std::string(text));
+}
+
+std::variant<EconomicIndicator, StringValueError> EconomicIndicator::make(std::string&& text) {
+  if (auto k = find_known_indicator(text)) return EconomicIndicator(*k);
+  return open_indicator(std::move(text));
+}
+
+std::optional<KnownEconomicIndicator> EconomicIndicator::known() const {
+  if (auto* k = std::get_if<KnownEconomicIndicator>(&v_)) return *k;
+  return std::nullopt;
+}
+
+std::string_view EconomicIndicator::text() const {
+  if (auto* k = std::get_if<KnownEconomicIndicator>(&v_)) return display(*k);
+  return std::get<OpenEconomicIndicator>(v_).text();
+}
+
 std::string_view trim_unicode_ws(std::string_view text) {
   size_t begin = 0;
   while (begin < text.size()) {

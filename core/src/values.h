@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -73,5 +74,97 @@ int days_in_month(int year, int month);
 // ---- enumerations ----------------------------------------------------------------------------
 enum class FiscalPeriod : uint8_t { Q1 = 0, Q2, Q3, Q4, FY };
 const char* display(FiscalPeriod p);  // "Q1" ... "FY"
+
+// ---- economic indicators ---------------------------------------------------------------------
+// The indicators the service names, in this order; each is matched exactly (case included,
+// nothing trimmed) and written back as listed.
+enum class KnownEconomicIndicator : uint8_t {
+  Gdp,
+  RealGdp,
+  NominalPotentialGdp,
+  RealGdpPerCapita,
+  FederalFunds,
+  Cpi,
+  InflationRate,
+  Inflation,
+  RetailSales,
+  ConsumerSentiment,
+  DurableGoods,
+  UnemploymentRate,
+  TotalNonfarmPayroll,
+  InitialClaims,
+  IndustrialProductionTotalIndex,
+  NewPrivatelyOwnedHousingUnitsStartedTotalUnits,
+  TotalVehicleSales,
+  RetailMoneyFunds,
+  SmoothedUsRecessionProbabilities,
+  ThreeMonthOr90DayRatesAndYieldsCertificatesOfDeposit,
+  CommercialBankInterestRateOnCreditCardPlansAllAccounts,
+  ThirtyYearFixedRateMortgageAverage,
+  FifteenYearFixedRateMortgageAverage,
+  TradeBalanceGoodsAndServices,
+};
+inline constexpr const char* kEconomicIndicatorNames[] = {
+    "GDP",
+    "realGDP",
+    "nominalPotentialGDP",
+    "realGDPPerCapita",
+    "federalFunds",
+    "CPI",
+    "inflationRate",
+    "inflation",
+    "retailSales",
+    "consumerSentiment",
+    "durableGoods",
+    "unemploymentRate",
+    "totalNonfarmPayroll",
+    "initialClaims",
+    "industrialProductionTotalIndex",
+    "newPrivatelyOwnedHousingUnitsStartedTotalUnits",
+    "totalVehicleSales",
+    "retailMoneyFunds",
+    "smoothedUSRecessionProbabilities",
+    "3MonthOr90DayRatesAndYieldsCertificatesOfDeposit",
+    "commercialBankInterestRateOnCreditCardPlansAllAccounts",
+    "30YearFixedRateMortgageAverage",
+    "15YearFixedRateMortgageAverage",
+    "tradeBalanceGoodsAndServices",
+};
+inline constexpr uint32_t kKnownEconomicIndicatorCount =
+    sizeof(kEconomicIndicatorNames) / sizeof(kEconomicIndicatorNames[0]);
+static_assert(kKnownEconomicIndicatorCount == static_cast<uint32_t>(KnownEconomicIndicator::TradeBalanceGoodsAndServices) + 1);
+const char* display(KnownEconomicIndicator k);
+
+// An indicator name outside the known ones: any text that passes the validated-text rule
+// (commas allowed), kept whole and untrimmed. Made directly, it may spell a known name.
+class OpenEconomicIndicator {
+ public:
+  static std::variant<OpenEconomicIndicator, StringValueError> make(std::string text);
+  const std::string& text() const { return text_; }
+  friend bool operator==(const OpenEconomicIndicator&, const OpenEconomicIndicator&) = default;
+
+ private:
+  explicit OpenEconomicIndicator(std::string text) : text_(std::move(text)) {}
+  std::string text_;
+};
+
+// A known indicator, or an open name for any other accepted text. Every accepted text is
+// displayed exactly as it was given.
+class EconomicIndicator {
+ public:
+  EconomicIndicator(KnownEconomicIndicator k) : v_(k) {}
+  EconomicIndicator(OpenEconomicIndicator o) : v_(std::move(o)) {}
+  static std::variant<EconomicIndicator, StringValueError> make(std::string_view text);
+  static std::variant<EconomicIndicator, StringValueError> make(std::string&& text);
+
+  // The known indicator, or none for an open name.
+  std::optional<KnownEconomicIndicator> known() const;
+  // The text the query writes: the wire name, or the open name's text.
+  std::string_view text() const;
+  friend bool operator==(const EconomicIndicator&, const EconomicIndicator&) = default;
+
+ private:
+  std::variant<KnownEconomicIndicator, OpenEconomicIndicator> v_;
+};
 
 }  // namespace quarn

@@ -121,6 +121,13 @@ bool period_length(std::string_view param, int64_t value, std::string& out) {
   return true;
 }
 
+bool economic_indicator(std::string_view param, std::string_view text, std::string& out) {
+  auto made = EconomicIndicator::make(text);
+  if (auto* err = std::get_if<StringValueError>(&made)) return refuse(param, *err);
+  out.assign(std::get<EconomicIndicator>(made).text());
+  return true;
+}
+
 bool choice(std::string_view param, const ep::ChoiceSet& set, std::string_view text, std::string& out) {
   for (uint32_t i = 0; i < set.listed_count; ++i) {
     if (ascii_iequals(text, set.listed[i])) {

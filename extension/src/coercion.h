@@ -28,6 +28,8 @@ bool i64(std::string_view param, int64_t value, std::string& out);
 bool finite_f64(std::string_view param, double value, std::string& out);
 bool quarter(std::string_view param, int64_t value, std::string& out);
 bool period_length(std::string_view param, int64_t value, std::string& out);  // 1..4294967295
+// A known indicator name or a validated open name, written exactly as given.
+bool economic_indicator(std::string_view param, std::string_view text, std::string& out);
 // One of an enumerated argument's texts (endpoint.h's ChoiceSet), written as listed.
 bool choice(std::string_view param, const ep::ChoiceSet& set, std::string_view text, std::string& out);
 

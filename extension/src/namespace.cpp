@@ -74,6 +74,7 @@ int extract(const ep::Param& p, PyObject* obj, Plain& out) {
     case ep::Arg::ValidatedText:
     case ep::Arg::SearchTerm:
     case ep::Arg::PlainText:
+    case ep::Arg::EconomicIndicator:
     case ep::Arg::FiscalPeriod:
     case ep::Arg::ChartTimeframe:
     case ep::Arg::StatementPeriod:
@@ -105,6 +106,7 @@ bool coerce_value(const ep::Param& p, Plain& v, std::string& out) {
     case ep::Arg::Bool: out = format_bool(v.flag); return true;
     case ep::Arg::Quarter: return coerce::quarter(n, v.integer, out);
     case ep::Arg::PeriodLength: return coerce::period_length(n, v.integer, out);
+    case ep::Arg::EconomicIndicator: return coerce::economic_indicator(n, v.text, out);
     case ep::Arg::FiscalPeriod:
     case ep::Arg::ChartTimeframe:
     case ep::Arg::StatementPeriod:

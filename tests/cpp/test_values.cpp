@@ -109,4 +109,64 @@ TEST(FiscalPeriodDisplay, Texts) {
   EXPECT_STREQ(quarn::display(quarn::FiscalPeriod::FY), "FY");
 }
 
+TEST(EconomicIndicator, KnownNamesMatchExactly) {
+  using quarn::EconomicIndicator;
+  using quarn::KnownEconomicIndicator;
+  for (uint32_t i = 0; i < quarn::kKnownEconomicIndicatorCount; ++i) {
+    const char* name = quarn::kEconomicIndicatorNames[i];
+    auto made = EconomicIndicator::make(std::string_view(name));
+    ASSERT_TRUE(std::holds_alternative<EconomicIndicator>(made)) << name;
+    const auto& ind = std::get<EconomicIndicator>(made);
+    EXPECT_EQ(ind.known(), std::optional(static_cast<KnownEconomicIndicator>(i))) << name;
+    EXPECT_EQ(ind.text(), name);
+  }
+  EXPECT_STREQ(quarn::display(KnownEconomicIndicator::Gdp), "GDP");
+  EXPECT_STREQ(quarn::display(KnownEconomicIndicator::ThirtyYearFixedRateMortgageAverage),
+               "30YearFixedRateMortgageAverage");
+  EXPECT_STREQ(quarn::display(KnownEconomicIndicator::TradeBalanceGoodsAndServices), "tradeBalanceGoodsAndServices");
+  // Near misses are open names that keep their text; the owned form agrees with the borrowed one.
+  const std::string long_name(200, 'x');
+  for (std::string text : {std::string("gdp"), std::string("Gdp"), std::string("GDP "), std::string(" GDP"),
+                           std::string("RealGDP"), std::string("inflationRates"), std::string("GDP,CPI"),
+                           std::string("45YearFixedRateMortgageAverage"), std::string("HDP"), std::string("GDQ"),
+                           long_name}) {
+    auto borrowed = EconomicIndicator::make(std::string_view(text));
+    ASSERT_TRUE(std::holds_alternative<EconomicIndicator>(borrowed)) << text;
+    EXPECT_FALSE(std::get<EconomicIndicator>(borrowed).known()) << text;
+    EXPECT_EQ(std::get<EconomicIndicator>(borrowed).text(), text);
+    std::string copy = text;
+    auto owned = EconomicIndicator::make(std::move(copy));
+    ASSERT_TRUE(std::holds_alternative<EconomicIndicator>(owned)) << text;
+    EXPECT_EQ(std::get<EconomicIndicator>(owned), std::get<EconomicIndicator>(borrowed));
+  }
+  auto inflation = EconomicIndicator::make(std::string("inflation"));
+  EXPECT_EQ(std::get<EconomicIndicator>(inflation).known(), std::optional(KnownEconomicIndicator::Inflation));
+}
+
+TEST(EconomicIndicator, RefusalsFollowTheTextRule) {
+  using quarn::EconomicIndicator;
+  struct Case {
+    std::string text;
+    StringValueError reason;
+  } cases[] = {
+      {"", StringValueError::Blank},
+      {"   ", StringValueError::Blank},
+      {"\t", StringValueError::Blank},
+      {"\xC2\x85", StringValueError::Blank},  // U+0085 alone counts as white space
+      {"GDP\n", StringValueError::ControlCharacter},
+      {"GDP\xC2\x85", StringValueError::ControlCharacter},
+  };
+  for (const Case& c : cases) {
+    auto made = EconomicIndicator::make(std::string_view(c.text));
+    ASSERT_TRUE(std::holds_alternative<StringValueError>(made)) << c.text;
+    EXPECT_EQ(std::get<StringValueError>(made), c.reason) << c.text;
+  }
+  // Made directly, an open name may spell a known one.
+  auto open = quarn::OpenEconomicIndicator::make("GDP");
+  ASSERT_TRUE(std::holds_alternative<quarn::OpenEconomicIndicator>(open));
+  EconomicIndicator ind(std::get<quarn::OpenEconomicIndicator>(open));
+  EXPECT_FALSE(ind.known());
+  EXPECT_EQ(ind.text(), "GDP");
+}
+
 }  // namespace
