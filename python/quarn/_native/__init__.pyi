@@ -5,11 +5,14 @@ import typing
 from quarn._native.analyst import AnalystNamespace
 from quarn._native.calendar import CalendarNamespace
 from quarn._native.chart import ChartNamespace
+from quarn._native.commodities import CommoditiesNamespace
 from quarn._native.company import CompanyNamespace
 from quarn._native.congressional import CongressionalNamespace
+from quarn._native.crypto import CryptoNamespace
 from quarn._native.dcf import DcfNamespace
 from quarn._native.directory import DirectoryNamespace
 from quarn._native.esg import EsgNamespace
+from quarn._native.forex import ForexNamespace
 from quarn._native.fundraising import FundraisingNamespace
 from quarn._native.indexes import IndexesNamespace
 from quarn._native.insider_trading import InsiderTradingNamespace
@@ -29,11 +32,14 @@ from quarn._native import errors as errors
 from quarn._native import analyst as analyst
 from quarn._native import calendar as calendar
 from quarn._native import chart as chart
+from quarn._native import commodities as commodities
 from quarn._native import company as company
 from quarn._native import congressional as congressional
+from quarn._native import crypto as crypto
 from quarn._native import dcf as dcf
 from quarn._native import directory as directory
 from quarn._native import esg as esg
+from quarn._native import forex as forex
 from quarn._native import fundraising as fundraising
 from quarn._native import indexes as indexes
 from quarn._native import insider_trading as insider_trading
@@ -59,11 +65,14 @@ __all__ = [
     "analyst",
     "calendar",
     "chart",
+    "commodities",
     "company",
     "congressional",
+    "crypto",
     "dcf",
     "directory",
     "esg",
+    "forex",
     "fundraising",
     "indexes",
     "insider_trading",
@@ -109,11 +118,17 @@ class QuarnClient:
     def chart(self) -> ChartNamespace:
         """The `chart` endpoints, reached as `client.chart`."""
     @property
+    def commodities(self) -> CommoditiesNamespace:
+        """The `commodities` endpoints, reached as `client.commodities`."""
+    @property
     def company(self) -> CompanyNamespace:
         """The `company` endpoints, reached as `client.company`."""
     @property
     def congressional(self) -> CongressionalNamespace:
         """The `congressional` endpoints, reached as `client.congressional`."""
+    @property
+    def crypto(self) -> CryptoNamespace:
+        """The `crypto` endpoints, reached as `client.crypto`."""
     @property
     def dcf(self) -> DcfNamespace:
         """The `dcf` endpoints, reached as `client.dcf`."""
@@ -123,6 +138,9 @@ class QuarnClient:
     @property
     def esg(self) -> EsgNamespace:
         """The `esg` endpoints, reached as `client.esg`."""
+    @property
+    def forex(self) -> ForexNamespace:
+        """The `forex` endpoints, reached as `client.forex`."""
     @property
     def fundraising(self) -> FundraisingNamespace:
         """The `fundraising` endpoints, reached as `client.fundraising`."""

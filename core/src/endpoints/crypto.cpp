@@ -1,0 +1,17 @@
+#include "endpoints/crypto.h"
+
+#include "endpoints/asset_chart.h"
+#include "responses/crypto.h"
+
+namespace quarn::endpoints {
+namespace {
+
+constexpr ep::EndpointDecl kRows[] = {QUARN_ASSET_ENDPOINT_ROWS(
+    "cryptocurrency-list", CryptocurrencyListing, "Lists the provider's documented cryptocurrency catalog.", "",
+    "cryptocurrency", "cryptocurrency")};
+
+}  // namespace
+
+const ep::EndpointTable kCryptoEndpoints{kRows};
+
+}  // namespace quarn::endpoints

@@ -1,0 +1,16 @@
+#include "endpoints/forex.h"
+
+#include "endpoints/asset_chart.h"
+#include "responses/forex.h"
+
+namespace quarn::endpoints {
+namespace {
+
+constexpr ep::EndpointDecl kRows[] = {QUARN_ASSET_ENDPOINT_ROWS(
+    "forex-list", ForexPair, "Lists the provider's documented forex pairs.", "US-only ", "forex pair", "forex")};
+
+}  // namespace
+
+const ep::EndpointTable kForexEndpoints{kRows};
+
+}  // namespace quarn::endpoints
