@@ -11,6 +11,7 @@ from quarn._native.congressional import CongressionalNamespace
 from quarn._native.crypto import CryptoNamespace
 from quarn._native.dcf import DcfNamespace
 from quarn._native.directory import DirectoryNamespace
+from quarn._native.economics import EconomicsNamespace
 from quarn._native.esg import EsgNamespace
 from quarn._native.forex import ForexNamespace
 from quarn._native.fundraising import FundraisingNamespace
@@ -38,6 +39,7 @@ from quarn._native import congressional as congressional
 from quarn._native import crypto as crypto
 from quarn._native import dcf as dcf
 from quarn._native import directory as directory
+from quarn._native import economics as economics
 from quarn._native import esg as esg
 from quarn._native import forex as forex
 from quarn._native import fundraising as fundraising
@@ -71,6 +73,7 @@ __all__ = [
     "crypto",
     "dcf",
     "directory",
+    "economics",
     "esg",
     "forex",
     "fundraising",
@@ -135,6 +138,9 @@ class QuarnClient:
     @property
     def directory(self) -> DirectoryNamespace:
         """The `directory` endpoints, reached as `client.directory`."""
+    @property
+    def economics(self) -> EconomicsNamespace:
+        """The `economics` endpoints, reached as `client.economics`."""
     @property
     def esg(self) -> EsgNamespace:
         """The `esg` endpoints, reached as `client.esg`."""
