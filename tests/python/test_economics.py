@@ -124,6 +124,13 @@ def test_calendar_date_is_naive_and_reprs(client, server):
     assert repr(event).startswith("EconomicCalendarEvent(date=datetime.datetime(2024, 3, 1, 8, 30), country='US', ")
 
 
+def test_calendar_leap_second_reads_as_second_59(client, server):
+    server.reply(P + "economic-calendar", [dict(EVENT, date="2016-12-31 23:59:60")])
+    (event,) = client.economics.calendar()
+    with pytest.warns(UserWarning, match="ignored leap-second"):
+        assert event.date == dt.datetime(2016, 12, 31, 23, 59, 59)
+
+
 def drop(element, key):
     return {k: v for k, v in element.items() if k != key}
 
