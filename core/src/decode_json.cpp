@@ -68,16 +68,62 @@ bool member_key(od::field& field, std::string_view& key) {
 
 bool get_text(od::value& v, std::string_view& out) { return !v.get_string().get(out); }
 
+// Where a tracked read failed, collected while the failure unwinds (innermost first).
+struct Trace {
+  bool set = false;            // kind, at and reason are those of the innermost failure
+  bool has_kind = false;
+  Kind kind = Kind::Text;
+  const char* at = nullptr;    // start of the refused value (or of the record)
+  const char* reason = nullptr;
+  std::vector<std::string> path;  // JSON keys and "[i]" list positions, innermost first
+
+  void fail(const char* where, const char* why) {
+    if (set) return;
+    set = true;
+    at = where;
+    reason = why;
+  }
+  void fail_field(const FieldDesc& f, const char* where, const char* why) {
+    if (!set) {
+      fail(where, why);
+      has_kind = true;
+      kind = f.kind;
+    }
+    path.emplace_back(f.json_key);
+  }
+};
+
+constexpr const char* kRefused = "value refused by the field's kind";
+
+// The record reader. Reader<false> is the decoder's; Reader<true> also notes where a read
+// fails (the developers' diagnosis, decode_failure), at the price of a few location look-ups
+// per field that the plain reader never makes.
+template <bool Track>
 class Reader {
  public:
+  Trace trace;
+
+  static const char* location(od::value& v) {
+    const char* at = nullptr;
+    if (v.current_location().get(at)) return nullptr;
+    return at;
+  }
+
   // One element of the reply: a record in object or array form. `depth` is the level of its
   // container.
   bool record(od::value& v, const RecordDesc& desc, void* rec, int depth) {
-    if (depth > kMaxDepth) return false;
+    const char* at = nullptr;
+    if constexpr (Track) at = location(v);
+    if (depth > kMaxDepth) {
+      if constexpr (Track) trace.fail(at, "nested too deeply");
+      return false;
+    }
     od::json_type t;
-    if (v.type().get(t)) return false;
-    if (t == od::json_type::object) return object_form(v, desc, static_cast<char*>(rec), depth);
-    if (t == od::json_type::array) return array_form(v, desc, static_cast<char*>(rec), depth);
+    if (!v.type().get(t)) {
+      if (t == od::json_type::object) return object_form(v, desc, static_cast<char*>(rec), depth, at);
+      if (t == od::json_type::array) return array_form(v, desc, static_cast<char*>(rec), depth, at);
+    }
+    if constexpr (Track) trace.fail(at, "neither an object nor an array");
     return false;
   }
 
@@ -186,7 +232,7 @@ class Reader {
   }
 
  private:
-  bool object_form(od::value& v, const RecordDesc& desc, char* base, int depth) {
+  bool object_form(od::value& v, const RecordDesc& desc, char* base, int depth, [[maybe_unused]] const char* start) {
     od::object obj;
     if (v.get_object().get(obj)) return false;
     const uint32_t n = desc.field_count;
@@ -210,37 +256,63 @@ class Reader {
         if (!member_key(f, key)) return false;
         idx = rec::find_field(desc, key);
       }
+      const char* at = nullptr;
+      if constexpr (Track) at = location(f.value());
       if (idx < 0) {
-        if (!skip(f.value(), depth + 1)) return false;
+        if (!skip(f.value(), depth + 1)) {
+          if constexpr (Track) trace.fail(at, "malformed value of an unknown key");
+          return false;
+        }
         continue;
       }
       const auto i = static_cast<uint32_t>(idx);
       const uint64_t bit = uint64_t(1) << (i & 63);
-      if (seen[i >> 6] & bit) return false;  // duplicate field
-      seen[i >> 6] |= bit;
       const FieldDesc& fd = desc.fields[i];
-      if (!field(f.value(), fd, base + fd.offset, depth + 1)) return false;
+      if (seen[i >> 6] & bit) {  // duplicate field
+        if constexpr (Track) trace.fail_field(fd, at, "duplicate field");
+        return false;
+      }
+      seen[i >> 6] |= bit;
+      if (!field(f.value(), fd, base + fd.offset, depth + 1)) {
+        if constexpr (Track) trace.fail_field(fd, at, kRefused);
+        return false;
+      }
       next = i + 1;
     }
     for (uint32_t i = 0; i < n; ++i) {
-      if (!(seen[i >> 6] & (uint64_t(1) << (i & 63))) && rec::key_required(desc.fields[i])) return false;
+      if (!(seen[i >> 6] & (uint64_t(1) << (i & 63))) && rec::key_required(desc.fields[i])) {
+        if constexpr (Track) trace.fail_field(desc.fields[i], start, "missing field");
+        return false;
+      }
     }
     return true;
   }
 
-  bool array_form(od::value& v, const RecordDesc& desc, char* base, int depth) {
+  bool array_form(od::value& v, const RecordDesc& desc, char* base, int depth, [[maybe_unused]] const char* start) {
     od::array arr;
     if (v.get_array().get(arr)) return false;
     uint32_t i = 0;
     for (auto child : arr) {
       od::value e;
       if (child.get(e)) return false;
-      if (i >= desc.field_count) return false;  // trailing content after the last field
+      if (i >= desc.field_count) {  // trailing content after the last field
+        if constexpr (Track) trace.fail(start, desc.expecting_len);
+        return false;
+      }
       const FieldDesc& fd = desc.fields[i];
-      if (!field(e, fd, base + fd.offset, depth + 1)) return false;
+      const char* at = nullptr;
+      if constexpr (Track) at = location(e);
+      if (!field(e, fd, base + fd.offset, depth + 1)) {
+        if constexpr (Track) trace.fail_field(fd, at, kRefused);
+        return false;
+      }
       ++i;
     }
-    return i == desc.field_count;
+    if (i != desc.field_count) {
+      if constexpr (Track) trace.fail(start, desc.expecting_len);
+      return false;
+    }
+    return true;
   }
 
   // A field's value; `depth` is the level a container value would have.
@@ -261,10 +333,24 @@ class Reader {
         if (depth > kMaxDepth) return false;
         od::array a;
         if (v.get_array().get(a)) return false;
+        size_t index = 0;
         for (auto child : a) {
           od::value e;
           if (child.get(e)) return false;
-          if (!plain(e, f, rec::list_emplace_back(f, member), depth + 1)) return false;
+          const char* at = nullptr;
+          if constexpr (Track) at = location(e);
+          if (!plain(e, f, rec::list_emplace_back(f, member), depth + 1)) {
+            if constexpr (Track) {
+              if (!trace.set) {
+                trace.fail(at, kRefused);
+                trace.has_kind = true;
+                trace.kind = f.kind;
+              }
+              trace.path.push_back("[" + std::to_string(index) + "]");
+            }
+            return false;
+          }
+          ++index;
         }
         return true;
       }
@@ -387,7 +473,7 @@ bool for_each_element(const BodyBuffer& body, Expect&& expect, Each&& each) {
 
 std::optional<rec::RecordList> decode_json(const RecordDesc& desc, const BodyBuffer& body) {
   rec::RecordList list(&desc);
-  Reader reader;
+  Reader<false> reader;
   bool ok = for_each_element(
       body, [&](size_t n) { list.reserve(n); },
       [&](od::value& v) { return reader.record(v, desc, list.emplace_back(), 2); });
@@ -397,7 +483,7 @@ std::optional<rec::RecordList> decode_json(const RecordDesc& desc, const BodyBuf
 
 std::optional<std::vector<json::Value>> decode_json_values(const BodyBuffer& body) {
   std::vector<json::Value> out;
-  Reader reader;
+  Reader<false> reader;
   bool ok = for_each_element(
       body, [&](size_t n) { out.reserve(n); },
       [&](od::value& v) {
@@ -405,6 +491,46 @@ std::optional<std::vector<json::Value>> decode_json_values(const BodyBuffer& bod
         return reader.raw(v, out.back(), 2);
       });
   if (!ok) return std::nullopt;
+  return out;
+}
+
+std::optional<DecodeFailure> decode_failure(const RecordDesc& desc, const BodyBuffer& body) {
+  rec::RecordList list(&desc);
+  Reader<true> reader;
+  size_t rows = 0;
+  const char* row_at = nullptr;
+  bool in_row = false;
+  bool ok = for_each_element(
+      body, [&](size_t n) { list.reserve(n); },
+      [&](od::value& v) {
+        row_at = Reader<true>::location(v);
+        in_row = true;
+        if (!reader.record(v, desc, list.emplace_back(), 2)) return false;
+        in_row = false;
+        ++rows;
+        return true;
+      });
+  if (ok) return std::nullopt;
+  DecodeFailure out;
+  out.record = desc.name;
+  out.row = rows;
+  const Trace& t = reader.trace;
+  out.in_row = in_row;
+  if (!in_row) {
+    out.reason = "the reply is not one well-formed JSON array (or data follows it)";
+  } else {
+    out.reason = t.reason ? t.reason : "malformed JSON";
+    out.has_kind = t.has_kind;
+    out.kind = t.kind;
+    for (size_t i = t.path.size(); i > 0; --i) {
+      const std::string& seg = t.path[i - 1];
+      if (!out.field.empty() && seg[0] != '[') out.field += '.';
+      out.field += seg;
+    }
+  }
+  const char* at = in_row ? (t.at ? t.at : row_at) : nullptr;
+  const char* begin = body ? body->data() : nullptr;
+  out.offset = at && begin ? static_cast<size_t>(at - begin) : 0;
   return out;
 }
 

@@ -451,3 +451,57 @@ TEST(DecodeJson, DescriptorTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The developers' diagnosis names the row, the field path, its kind and the byte offset.
+TEST(DecodeFailure, SaysWhere) {
+  using quarn::rec::Kind;
+  const std::string good = R"({"symbol":"A","price":1,"change":1,"volume":1})";
+  struct Case {
+    const RecordDesc* desc;
+    std::string body;
+    bool in_row;
+    size_t row;
+    const char* field;
+    int kind;                // -1: none
+    std::string offset_of;   // the failure's offset is the first occurrence of this text
+    const char* reason;
+  } cases[] = {
+      {&QuoteShort::desc(), "[" + good + R"(,{"symbol":"A","price":"x","change":1,"volume":1}])", true, 1, "price",
+       int(Kind::F64), R"("x")", "value refused by the field's kind"},
+      {&QuoteShort::desc(), R"([{"symbol":"A","price":1,"change":1}])", true, 0, "volume", int(Kind::F64),
+       R"({"symbol")", "missing field"},
+      {&QuoteShort::desc(), R"([{"symbol":"A","price":1,"price":2,"change":1,"volume":1}])", true, 0, "price",
+       int(Kind::F64), "2,", "duplicate field"},
+      {&QuoteShort::desc(), R"([["A",1,2]])", true, 0, "", -1, R"(["A")", "struct QuoteShort with 4 elements"},
+      {&QuoteShort::desc(), "[" + good + ",1]", true, 1, "", -1, "1]", "neither an object nor an array"},
+      {&TestKinds::desc(), kinds({{"inners", R"([["y",2],{"size":-1,"label":"z"}])"}}), true, 0, "inners[1].size",
+       int(Kind::U32), "-1", "value refused by the field's kind"},
+      {&TestKinds::desc(), kinds({{"tags", R"(["a",7])"}}), true, 0, "tags[1]", int(Kind::Text), "7]",
+       "value refused by the field's kind"},
+      {&TestKinds::desc(), kinds({{"moment", R"("2024-13-01 00:00:00")"}}), true, 0, "moment",
+       int(Kind::DateTime), "\"2024-13", "value refused by the field's kind"},
+      {&QuoteShort::desc(), "{}", false, 0, "", -1, "", ""},
+      {&QuoteShort::desc(), "[" + good + "] x", false, 0, "", -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    ASSERT_FALSE(decode(*c.desc, c.body));  // the decoder fails as before
+    auto f = quarn::decode_failure(*c.desc, make_body(c.body));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->record, c.desc->name);
+    EXPECT_EQ(f->in_row, c.in_row);
+    EXPECT_EQ(f->row, c.row);
+    if (!c.in_row) continue;
+    EXPECT_EQ(f->field, c.field);
+    EXPECT_EQ(f->has_kind, c.kind >= 0);
+    if (c.kind >= 0) EXPECT_EQ(int(f->kind), c.kind);
+    EXPECT_EQ(f->offset, c.body.find(c.offset_of));
+    EXPECT_EQ(f->reason, c.reason);
+  }
+  EXPECT_FALSE(quarn::decode_failure(QuoteShort::desc(), make_body("[" + good + "]")));
+  EXPECT_FALSE(quarn::decode_failure(TestKinds::desc(), make_body(kinds())));
+}
+
+}  // namespace
