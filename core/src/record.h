@@ -91,33 +91,33 @@ enum class Form : uint8_t {
 // A new kind is a row here plus a case in every switch over Kind (the build refuses a
 // switch that misses one): the readers (decode_json.cpp, field_codecs.cpp), the models
 // (extension/src/model.cpp) and the stub generator (tools/stubgen.cpp).
-#define QUARN_VALUE_KINDS(X) QUARN_PLAIN_KINDS(X) X(Nested, void, Record, false, nullptr) /* a nested record */
-#define QUARN_PLAIN_KINDS(X)                                                                          \
-  X(Text, std::string, Text, true, nullptr)                     /* any JSON string */                    \
-  X(ValidatedText, std::string, Text, true, nullptr)            /* validate_string_value, commas allowed */ \
-  X(Ticker, std::string, Text, true, nullptr)                   /* validate_string_value, commas refused */ \
-  X(F64, double, Float, false, nullptr)                         /* any JSON number */                    \
-  X(I64, int64_t, Int, false, nullptr)                          /* JSON integer in range */              \
-  X(U64, uint64_t, Int, false, nullptr)                                                                    \
-  X(U32, uint32_t, Int, false, nullptr)                                                                    \
-  X(U8, uint8_t, Int, false, nullptr)                                                                      \
-  X(Bool, bool, Bool, false, nullptr)                           /* JSON true/false */                    \
-  X(Date, ::quarn::Date, Date, true, nullptr)                   /* "YYYY-MM-DD" (years 0001-9999) */     \
-  X(DateTime, ::quarn::ApiDateTime, DateTime, true, nullptr)    /* "YYYY-MM-DD HH:MM:SS" */              \
-  X(UsDate, ::quarn::Date, Date, true, nullptr)                 /* "MM-DD-YYYY" */                       \
-  X(NumericString, std::string, Text, true, nullptr)            /* a JSON string holding a JSON number */ \
-  X(PercentString, std::string, Text, true, nullptr)            /* JSON number text followed by "%" */   \
-  X(FiscalYear, std::string, Text, true, nullptr)               /* ASCII digits */                       \
-  X(IsoTimestamp, std::string, Text, true, nullptr)             /* RFC 3339 date-time */                 \
-  X(TitleCaseBool, std::string, Codes, true, codes::kTitleCaseBool) /* "True" or "False" */          \
-  X(YnFlag, std::string, Codes, true, codes::kYnFlag)           /* "Y" or "N" */                        \
-  X(FiscalPeriod, std::string, Codes, true, codes::kFiscalPeriod) /* "Q1".."Q4", "FY" */                \
-  X(CalendarQuarter, uint8_t, Int, false, nullptr)              /* 1..4 from a JSON unsigned integer */  \
-  X(ExactNumber, std::string, Number, false, nullptr)           /* a JSON number kept as text */         \
-  X(RawJson, JsonPtr, Json, false, nullptr)                     /* any JSON value */                     \
-  X(SecretUrl, std::string, Text, true, nullptr)                /* kept exactly; hidden from attributes */ \
-  X(EmptyDate, std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* "" none, else YYYY-MM-DD */ \
-  X(EmptyOrNullDate, std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* null or "" none */
+#define QUARN_VALUE_KINDS(X) QUARN_PLAIN_KINDS(X) X(Nested, void, Record, false, nullptr)  // a nested record
+#define QUARN_PLAIN_KINDS(X)                                                                                        \
+  X(Text,            std::string,                  Text,         true, nullptr)  /* any JSON string */              \
+  X(ValidatedText,   std::string,                  Text,         true, nullptr)  /* checked text, commas allowed */ \
+  X(Ticker,          std::string,                  Text,         true, nullptr)  /* checked text, no comma */       \
+  X(F64,             double,                       Float,        false, nullptr) /* any JSON number */              \
+  X(I64,             int64_t,                      Int,          false, nullptr) /* a JSON integer in range */      \
+  X(U64,             uint64_t,                     Int,          false, nullptr)                                    \
+  X(U32,             uint32_t,                     Int,          false, nullptr)                                    \
+  X(U8,              uint8_t,                      Int,          false, nullptr)                                    \
+  X(Bool,            bool,                         Bool,         false, nullptr) /* JSON true or false */           \
+  X(Date,            ::quarn::Date,                Date,         true, nullptr)  /* "YYYY-MM-DD", year 1 on */      \
+  X(DateTime,        ::quarn::ApiDateTime,         DateTime,     true, nullptr)  /* "YYYY-MM-DD HH:MM:SS" */        \
+  X(UsDate,          ::quarn::Date,                Date,         true, nullptr)  /* "MM-DD-YYYY", year 1 on */      \
+  X(NumericString,   std::string,                  Text,         true, nullptr)  /* a JSON number in a string */    \
+  X(PercentString,   std::string,                  Text,         true, nullptr)  /* a JSON number and "%" */        \
+  X(FiscalYear,      std::string,                  Text,         true, nullptr)  /* ASCII digits */                 \
+  X(IsoTimestamp,    std::string,                  Text,         true, nullptr)  /* an RFC 3339 date-time */        \
+  X(TitleCaseBool,   std::string,                  Codes,        true, codes::kTitleCaseBool)                       \
+  X(YnFlag,          std::string,                  Codes,        true, codes::kYnFlag)                              \
+  X(FiscalPeriod,    std::string,                  Codes,        true, codes::kFiscalPeriod)                        \
+  X(CalendarQuarter, uint8_t,                      Int,          false, nullptr) /* 1..4 in replies */              \
+  X(ExactNumber,     std::string,                  Number,       false, nullptr) /* a JSON number as text */        \
+  X(RawJson,         JsonPtr,                      Json,         false, nullptr) /* any JSON value */               \
+  X(SecretUrl,       std::string,                  Text,         true, nullptr)  /* kept exactly, hidden */         \
+  X(EmptyDate,       std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* "" gives none */                \
+  X(EmptyOrNullDate, std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* null or "" gives none */
 
 #define QUARN_KIND_ENUM_(Name, T, form, json_string, codes) Name,
 enum class Kind : uint8_t { QUARN_VALUE_KINDS(QUARN_KIND_ENUM_) };

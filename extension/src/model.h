@@ -5,7 +5,12 @@
 // references, immutable type, and an instance that stores the record inline after the
 // object header. Its members all walk the field table:
 //   - a keyword-only constructor with every field required (the binder's TypeError texts;
-//     conversion failures carry the note "while processing '<field>'");
+//     conversion failures carry the note "while processing '<field>'"). Exact numbers are
+//     converted after every other argument, raw JSON texts parsed last. Enumerated texts
+//     (TitleCaseBool, YnFlag, FiscalPeriod) take any str; 8- and 32-bit integers (the
+//     calendar quarter among them) outside their width raise OverflowError "out of range
+//     integral type conversion attempted"; booleans take bool or NumPy's boolean scalar;
+//   - a held leap second reads as second 59 with a UserWarning at every conversion;
 //   - one read-only attribute per visible field, converting the stored value to a new
 //     Python object on every read;
 //   - to_dict(), __repr__ (render_repr), == and != field by field (NotImplemented for
