@@ -1,9 +1,11 @@
 // The test suite's fixture for the conventions every model and method shares: records that
 // hold every field kind, in the private module quarn._native._testing, and one method over
-// every enumerated and boolean argument kind, reached as `client._testing`. Neither is in the
-// stubs nor in any __all__; nothing outside the tests uses them.
+// every enumerated and boolean argument kind, reached as `client._testing`; with two helpers
+// for tests, _field_kinds(cls) and _decode_failure(cls, body). None of it is in the stubs or
+// in any __all__; nothing outside the tests uses it.
 #include "testing.h"
 
+#include "decode_json.h"
 #include "endpoint.h"
 #include "model.h"
 #include "record.h"
@@ -115,6 +117,44 @@ PyObject* field_kinds(PyObject*, PyObject* cls) {
 
 PyMethodDef kFieldKinds = {"_field_kinds", &field_kinds, METH_O, "_field_kinds(cls)\n--\n\n"};
 
+// _decode_failure(cls, body): where a reply (bytes or str) fails against the record of a model
+// class, as a dict (in_row, row, field, kind, offset, reason), or None when it decodes.
+PyObject* decode_failure(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+  if (nargs != 2 || !PyType_Check(args[0])) {
+    PyErr_SetString(PyExc_TypeError, "expected (model class, bytes or str)");
+    return nullptr;
+  }
+  const quarn::rec::RecordDesc* desc = quarn::py::model_desc(reinterpret_cast<PyTypeObject*>(args[0]));
+  if (desc == nullptr) {
+    PyErr_SetString(PyExc_TypeError, "expected a model class");
+    return nullptr;
+  }
+  std::string_view text;
+  if (PyBytes_Check(args[1])) {
+    char* data = nullptr;
+    Py_ssize_t n = 0;
+    if (PyBytes_AsStringAndSize(args[1], &data, &n) < 0) return nullptr;
+    text = std::string_view(data, static_cast<size_t>(n));
+  } else if (PyUnicode_Check(args[1])) {
+    Py_ssize_t n = 0;
+    const char* data = PyUnicode_AsUTF8AndSize(args[1], &n);
+    if (data == nullptr) return nullptr;
+    text = std::string_view(data, static_cast<size_t>(n));
+  } else {
+    PyErr_SetString(PyExc_TypeError, "expected bytes or str");
+    return nullptr;
+  }
+  auto f = quarn::decode_failure(*desc, quarn::make_body(text));
+  if (!f) Py_RETURN_NONE;
+  return Py_BuildValue("{s:O,s:n,s:s,s:z,s:n,s:s}", "in_row", f->in_row ? Py_True : Py_False, "row",
+                       static_cast<Py_ssize_t>(f->row), "field", f->field.c_str(), "kind",
+                       f->has_kind ? quarn::rec::kind_name(f->kind) : nullptr, "offset",
+                       static_cast<Py_ssize_t>(f->offset), "reason", f->reason.c_str());
+}
+
+PyMethodDef kDecodeFailure = {"_decode_failure", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&decode_failure)),
+                              METH_FASTCALL, "_decode_failure(cls, body)\n--\n\n"};
+
 }  // namespace
 
 namespace quarn::py::testing {
@@ -122,9 +162,13 @@ namespace quarn::py::testing {
 int install(PyObject* root) {
   PyObject* module = PyObject_GetAttrString(root, "_testing");
   if (module == nullptr) return -1;
-  PyObject* fn = PyCFunction_New(&kFieldKinds, nullptr);
-  int rc = fn ? PyObject_SetAttrString(module, "_field_kinds", fn) : -1;
-  Py_XDECREF(fn);
+  int rc = 0;
+  for (PyMethodDef* def : {&kFieldKinds, &kDecodeFailure}) {
+    PyObject* fn = PyCFunction_New(def, nullptr);
+    rc = fn ? PyObject_SetAttrString(module, def->ml_name, fn) : -1;
+    Py_XDECREF(fn);
+    if (rc < 0) break;
+  }
   Py_DECREF(module);
   return rc;
 }

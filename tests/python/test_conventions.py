@@ -5,7 +5,9 @@ exact numbers are converted."""
 
 import copy
 import datetime as dt
+import json
 import pickle
+import sys
 import warnings
 
 import pytest
@@ -115,7 +117,6 @@ def test_leap_second_reads_as_59_and_warns_at_every_conversion(server, client):
 def test_leap_second_warning_as_error_is_unraisable(server, client):
     s = samples(server, client, moment="2016-12-31 23:59:60")[0]
     seen = []
-    import sys
     old = sys.unraisablehook
     sys.unraisablehook = lambda u: seen.append(u.exc_value)
     try:
@@ -191,7 +192,7 @@ def test_exact_numbers_are_converted_after_every_other_argument():
 ])
 def test_exponent_rewrite_is_chosen_per_field(server, client, reply, exact, exact_kept):
     body = '[{%s}]' % ", ".join(
-        f'"{k}": {reply if k in ("exact", "exactKept") else __import__("json").dumps(v)}' for k, v in ROW.items())
+        f'"{k}": {reply if k in ("exact", "exactKept") else json.dumps(v)}' for k, v in ROW.items())
     server.reply("/stable/testing-samples", body)
     (s,) = client._testing.samples()
     message = "JSON number is not representable as a Python int or float: "
@@ -206,7 +207,7 @@ def test_exponent_rewrite_is_chosen_per_field(server, client, reply, exact, exac
 @pytest.mark.parametrize("reply, value", [("1E2", 100.0), ("12.50", 12.5), ("-0", 0), ("1e-400", 0.0)])
 def test_both_exact_number_forms_read_finite_values_alike(server, client, reply, value):
     body = '[{%s}]' % ", ".join(
-        f'"{k}": {reply if k in ("exact", "exactKept") else __import__("json").dumps(v)}' for k, v in ROW.items())
+        f'"{k}": {reply if k in ("exact", "exactKept") else json.dumps(v)}' for k, v in ROW.items())
     server.reply("/stable/testing-samples", body)
     (s,) = client._testing.samples()
     assert s.exact == s.exact_kept == value and type(s.exact) is type(value)
@@ -240,3 +241,24 @@ def test_enumerated_argument_refusals(server, client, kwargs, message):
     with pytest.raises(QuarnValidationError) as info:
         client._testing.samples(**kwargs)
     assert str(info.value) == message
+
+
+# ---- where a reply fails, for developers ------------------------------------------------------
+
+def test_decode_failure_names_row_field_kind_and_offset(server, client):
+    EC = ExecutiveCompensation
+    good = {"cik": "1", "symbol": "A", "companyName": "A", "filingDate": "2024-01-05",
+            "acceptedDate": "2024-01-05 16:30:01", "nameAndPosition": "x", "year": 2023, "salary": 1, "bonus": 0,
+            "stockAward": 0, "optionAward": 0, "incentivePlanCompensation": 0, "allOtherCompensation": 0,
+            "total": 1, "link": ""}
+    body = json.dumps([good, {**good, "acceptedDate": "2024-01-05T16:30:01"}])
+    assert _testing._decode_failure(EC, json.dumps([good])) is None
+    where = _testing._decode_failure(EC, body.encode())
+    assert where == {"in_row": True, "row": 1, "field": "acceptedDate", "kind": "DateTime",
+                     "offset": body.index('"2024-01-05T16'), "reason": "value refused by the field's kind"}
+    # The public error is unchanged by it.
+    server.reply("/stable/governance-executive-compensation", body)
+    with pytest.raises(QuarnDecodeError) as info:
+        client.company.executive_compensation("A")
+    assert str(info.value).startswith("successful response could not be decoded")
+    assert _testing._decode_failure(EC, "{}")["in_row"] is False
