@@ -245,11 +245,14 @@ class Reader {
       seen = heap_seen.data();
     }
     uint32_t next = 0;  // the field after the last one matched: the likely next key
+    // The raw guess compares the key's bytes as written, which is exact only for declared keys
+    // without a quote or backslash; a record with such a key matches unescaped keys alone.
+    const uint32_t guesses = (desc.traits & rec::kRecordHasEscapedKey) ? 0 : n;
     for (auto child : obj) {
       od::field f;
       if (std::move(child).get(f)) return false;
       int idx;
-      if (next < n && raw_key_is(f.key().raw(), desc.fields[next].json_key, desc.key_lens[next])) {
+      if (next < guesses && raw_key_is(f.key().raw(), desc.fields[next].json_key, desc.key_lens[next])) {
         idx = static_cast<int>(next);
       } else {
         std::string_view key;

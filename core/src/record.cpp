@@ -95,8 +95,8 @@ const RecordDesc* make_record_desc_(const char* name, const FieldDesc* fields, u
     const FieldDesc& f = fields[i];
     size_t len = std::strlen(f.json_key);
     if (len > 0xFFFF) bad_declaration(name, "JSON key too long:", f.json_key);
-    // The reader compares raw keys with the declared ones, which must need no escaping.
-    if (std::strpbrk(f.json_key, "\"\\") != nullptr) bad_declaration(name, "JSON key needs escaping:", f.json_key);
+    // A key that needs escaping in JSON text never equals the raw bytes of a member key.
+    if (std::strpbrk(f.json_key, "\"\\") != nullptr) traits |= kRecordHasEscapedKey;
     lens[i] = static_cast<uint16_t>(len);
     uint32_t h = hash_key(f.json_key) & index->mask;
     while (index->slots[h] != 0) {

@@ -224,6 +224,9 @@ struct RecordOps {
 // Record-level summary bits, computed once from the fields (nested records included).
 inline constexpr uint32_t kRecordHasExactNumber = 1u << 0;
 inline constexpr uint32_t kRecordHasHidden = 1u << 1;
+// A JSON key holds a quote or a backslash: the reader matches that record's keys only in their
+// unescaped form.
+inline constexpr uint32_t kRecordHasEscapedKey = 1u << 2;
 
 struct RecordIndex;  // key lookup table of the JSON reader (record.cpp)
 

@@ -53,6 +53,14 @@ QUARN_DEFINE_RECORD(TestSingle, TEST_SINGLE_FIELDS)
 QUARN_DECLARE_RECORD(TestKinds, TEST_KINDS_FIELDS)
 QUARN_DEFINE_RECORD(TestKinds, TEST_KINDS_FIELDS)
 
+// Keys that need escaping in JSON text: a trailing quote and a backslash.
+#define TEST_QUOTED_KEYS_FIELDS(F, FR)  \
+  F(stamp, "lastUpdated\"", Text)       \
+  F(path, "a\\b", Text)                 \
+  F(plain, "lastUpdated", Text)
+QUARN_DECLARE_RECORD(TestQuotedKeys, TEST_QUOTED_KEYS_FIELDS)
+QUARN_DEFINE_RECORD(TestQuotedKeys, TEST_QUOTED_KEYS_FIELDS)
+
 }  // namespace quarn::records
 
 namespace {
@@ -188,6 +196,30 @@ TEST(DecodeJson, KeysMatchExactlyOnceAfterUnescaping) {
   auto list = decode(StockPriceChange::desc(), fixed);
   ASSERT_TRUE(list);
   EXPECT_EQ(list->get<StockPriceChange>(0).max, 1.0);
+}
+
+TEST(DecodeJson, KeysWithQuoteOrBackslashMatchOnlyUnescaped) {
+  // Each escape of the quote and the backslash names the declared key; the raw bytes of the
+  // escape never do, in table order (where the reader guesses the next key) or out of it.
+  const char* bodies[] = {
+      R"([{"lastUpdated\"":"s","a\\b":"p","lastUpdated":"x"}])",
+      R"([{"lastUpdated\u0022":"s","a\u005cb":"p","lastUpdated":"x"}])",
+      R"([{"lastUpdated":"x","a\u005Cb":"p","lastUpdated\"":"s"}])",
+  };
+  for (const char* body : bodies) {
+    auto list = decode(TestQuotedKeys::desc(), body);
+    ASSERT_TRUE(list) << body;
+    const auto& r = list->get<TestQuotedKeys>(0);
+    EXPECT_EQ(r.stamp, "s");
+    EXPECT_EQ(r.path, "p");
+    EXPECT_EQ(r.plain, "x");
+  }
+  // The key without its quote is another field. Written "a\\\\b" (two backslashes) or "a\b" (a
+  // backspace escape, whose raw bytes equal the declared key), the key is an unknown one.
+  EXPECT_FALSE(decodes(TestQuotedKeys::desc(), R"([{"lastUpdated":"s","a\\b":"p"}])"));
+  EXPECT_FALSE(decodes(TestQuotedKeys::desc(), R"([{"lastUpdated\"":"s","a\\\\b":"p","lastUpdated":"x"}])"));
+  EXPECT_FALSE(decodes(TestQuotedKeys::desc(), R"([{"lastUpdated\"":"s","a\b":"p","lastUpdated":"x"}])"));
+  EXPECT_FALSE(decodes(TestQuotedKeys::desc(), R"([{"lastUpdated\"":"s","lastUpdated\u0022":"t","a\\b":"p","lastUpdated":"x"}])"));
 }
 
 TEST(DecodeJson, ArrayFormHasExactlyOneValuePerField) {

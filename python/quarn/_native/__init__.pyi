@@ -3,6 +3,7 @@ import builtins
 import typing
 
 from quarn._native.analyst import AnalystNamespace
+from quarn._native.bulk import BulkNamespace
 from quarn._native.calendar import CalendarNamespace
 from quarn._native.chart import ChartNamespace
 from quarn._native.commodities import CommoditiesNamespace
@@ -31,6 +32,7 @@ from quarn._native.tipranks import TipranksNamespace
 from quarn._native.transcripts import TranscriptsNamespace
 from quarn._native import errors as errors
 from quarn._native import analyst as analyst
+from quarn._native import bulk as bulk
 from quarn._native import calendar as calendar
 from quarn._native import chart as chart
 from quarn._native import commodities as commodities
@@ -65,6 +67,7 @@ __all__ = [
     "set_reveal_secret_urls",
     "reveal_secret_urls",
     "analyst",
+    "bulk",
     "calendar",
     "chart",
     "commodities",
@@ -114,6 +117,9 @@ class QuarnClient:
     @property
     def analyst(self) -> AnalystNamespace:
         """The `analyst` endpoints, reached as `client.analyst`."""
+    @property
+    def bulk(self) -> BulkNamespace:
+        """The `bulk` endpoints, reached as `client.bulk`."""
     @property
     def calendar(self) -> CalendarNamespace:
         """The `calendar` endpoints, reached as `client.calendar`."""
