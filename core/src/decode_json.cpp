@@ -321,6 +321,15 @@ class Reader {
         *static_cast<rec::JsonPtr*>(p) = std::move(value);
         return true;
       }
+      case Kind::JsonObject: {
+        od::json_type t;
+        if (v.type().get(t) || t != od::json_type::object) return false;
+        auto value = std::make_shared<json::Value>();
+        if (!raw(v, *value, depth)) return false;
+        json::canonicalize_exponents(*value);
+        *static_cast<rec::JsonPtr*>(p) = std::move(value);
+        return true;
+      }
       case Kind::EmptyDate:
       case Kind::EmptyOrNullDate: {
         auto* o = static_cast<std::optional<Date>*>(p);

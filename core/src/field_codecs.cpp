@@ -215,6 +215,13 @@ bool read_plain(const rec::FieldDesc& f, const json::Value& v, void* p) {
     case Kind::RawJson:
       *static_cast<rec::JsonPtr*>(p) = std::make_shared<const json::Value>(v);
       return true;
+    case Kind::JsonObject: {
+      if (v.type != json::Type::Object) return false;
+      auto value = std::make_shared<json::Value>(v);
+      json::canonicalize_exponents(*value);
+      *static_cast<rec::JsonPtr*>(p) = std::move(value);
+      return true;
+    }
     case Kind::EmptyDate:
     case Kind::EmptyOrNullDate: {
       auto* o = static_cast<std::optional<Date>*>(p);

@@ -208,7 +208,8 @@ bool plain_equal(const FieldDesc& f, const void* a, const void* b) {
       return x.date == y.date && x.hour == y.hour && x.minute == y.minute && x.second == y.second &&
              x.microsecond == y.microsecond;
     }
-    case Kind::RawJson: {
+    case Kind::RawJson:
+    case Kind::JsonObject: {
       auto& x = *static_cast<const JsonPtr*>(a);
       auto& y = *static_cast<const JsonPtr*>(b);
       if (!x || !y) return !x && !y;

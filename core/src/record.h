@@ -23,7 +23,10 @@
 //                plain ExactNumber writes an exponent as "e+"/"e-" (1E5 -> 1e+5).
 // RawJson is held as a shared pointer that is already nullable, so Opt<RawJson> and
 // Nullable<RawJson> keep that pointer type (null pointer: absent); a plain RawJson field
-// keeps a JSON null as a present null value.
+// keeps a JSON null as a present null value. JsonObject is the stricter form: a JSON object
+// only (never null), whose numbers keep their text except that every exponent, at any depth,
+// is held as a lower-case "e" with an explicit sign (1E2 and 1e+2 are one value; 100, 100.0
+// and 1e2 stay three).
 // A Python name that is a C++ keyword uses FR(member, "python_name", "jsonKey", KIND):
 // every X-macro takes both parameters, (F, FR), and the two forms may be mixed.
 //
@@ -115,6 +118,7 @@ enum class Form : uint8_t {
   X(CalendarQuarter, uint8_t, Int, false, nullptr)              /* 1..4 from a JSON unsigned integer */  \
   X(ExactNumber, std::string, Number, false, nullptr)           /* a JSON number kept as text */         \
   X(RawJson, JsonPtr, Json, false, nullptr)                     /* any JSON value */                     \
+  X(JsonObject, JsonPtr, Json, false, nullptr)                  /* a JSON object, exponents as e+N/e-N */ \
   X(SecretUrl, std::string, Text, true, nullptr)                /* kept exactly; hidden from attributes */ \
   X(EmptyDate, std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* "" none, else YYYY-MM-DD */ \
   X(EmptyOrNullDate, std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* null or "" none */

@@ -126,7 +126,8 @@ PyObject* plain_py(const FieldDesc& f, const void* p, Mode mode) {
       return str_from(*static_cast<const std::string*>(p));
     case Kind::ExactNumber:
       return number_to_py(*static_cast<const std::string*>(p));
-    case Kind::RawJson: {
+    case Kind::RawJson:
+    case Kind::JsonObject: {
       const auto& v = *static_cast<const rec::JsonPtr*>(p);
       if (!v) Py_RETURN_NONE;
       return mode == Mode::Pickle ? json_to_text(*v, f.py_name) : dynamic_json_to_py(*v);
@@ -255,7 +256,8 @@ int plain_from_py(const FieldDesc& f, PyObject* o, void* p, std::vector<PendingJ
       // Raised as it is: the number's own error does not name the parameter.
       return py_to_number(o, static_cast<std::string*>(p));
     case Kind::RawJson:
-      if (o == Py_None) {  // only reached for a plain field: a present JSON null
+    case Kind::JsonObject:
+      if (o == Py_None && f.kind == Kind::RawJson) {  // only reached for a plain field: a present JSON null
         *static_cast<rec::JsonPtr*>(p) = std::make_shared<const json::Value>();
         return 0;
       }
@@ -369,7 +371,9 @@ PyObject* model_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
   for (size_t k = 0; k < pending.size() && rc == 0; ++k) {
     std::string_view text;
     auto value = std::make_shared<json::Value>();
-    if (str_view(pending[k].text, &text) < 0 || parse_json_field(text, pending[k].field->py_name, value.get()) < 0) {
+    const FieldDesc& f = *pending[k].field;
+    if (str_view(pending[k].text, &text) < 0 ||
+        parse_json_field(text, f.py_name, value.get(), f.kind == Kind::JsonObject) < 0) {
       rc = -1;
       break;
     }

@@ -53,6 +53,13 @@ QUARN_DEFINE_RECORD(TestSingle, TEST_SINGLE_FIELDS)
 QUARN_DECLARE_RECORD(TestKinds, TEST_KINDS_FIELDS)
 QUARN_DEFINE_RECORD(TestKinds, TEST_KINDS_FIELDS)
 
+// A JSON-object member, as the report bodies hold them.
+#define TEST_OBJECT_FIELDS(F, FR) \
+  F(name, "name", Text)           \
+  F(data, "data", JsonObject)
+QUARN_DECLARE_RECORD(TestObject, TEST_OBJECT_FIELDS)
+QUARN_DEFINE_RECORD(TestObject, TEST_OBJECT_FIELDS)
+
 }  // namespace quarn::records
 
 namespace {
@@ -448,6 +455,44 @@ TEST(DecodeJson, DescriptorTexts) {
   EXPECT_STREQ(TestKinds::desc().fields[24].py_name, "from_");
   EXPECT_EQ(quarn::rec::find_field(TestKinds::desc(), "from"), 24);
   EXPECT_EQ(quarn::rec::find_field(TestKinds::desc(), "from_"), -1);
+}
+
+TEST(DecodeJson, JsonObjectTakesObjectsOnlyWithCanonicalExponents) {
+  for (const char* data : {"null", "[]", "1", "\"{}\"", "true"})
+    EXPECT_FALSE(decodes(TestObject::desc(), std::string(R"([{"name":"a","data":)") + data + "}]")) << data;
+  auto list = decode(TestObject::desc(),
+                     R"([{"name":"a","data":{"b":1E2,"a":[-0,1.50,{"x":2e-3,"y":1e400}],"b":-1.5E+2,"c":100}}])");
+  ASSERT_TRUE(list);
+  const quarn::json::Value& v = *list->get<TestObject>(0).data;
+  EXPECT_EQ(quarn::json::to_json(v), R"({"a":[0,1.50,{"x":2e-3,"y":1e+400}],"b":-1.5e+2,"c":100})");
+
+  // The parsed-value reader applies the same rules.
+  quarn::json::Value parsed;
+  ASSERT_TRUE(quarn::json::parse(R"({"name":"a","data":{"k":[1E5]}})", parsed));
+  TestObject rec;
+  ASSERT_TRUE(quarn::codec::read_record(TestObject::desc(), parsed, &rec));
+  EXPECT_EQ(quarn::json::to_json(*rec.data), R"({"k":[1e+5]})");
+  ASSERT_TRUE(quarn::json::parse(R"({"name":"a","data":[]})", parsed));
+  TestObject other;
+  EXPECT_FALSE(quarn::codec::read_record(TestObject::desc(), parsed, &other));
+}
+
+TEST(DecodeJson, ParseObjectRefusesOtherValuesWithTheirPosition) {
+  quarn::json::Value v;
+  std::string error;
+  EXPECT_FALSE(quarn::json::parse_object("\n  [1]", v, &error));
+  EXPECT_EQ(error, "expected a JSON object at line 2 column 3");
+  EXPECT_FALSE(quarn::json::parse_object("null", v, &error));
+  EXPECT_EQ(error, "expected a JSON object at line 1 column 1");
+  EXPECT_FALSE(quarn::json::parse_object("{} x", v, &error));
+  EXPECT_NE(error.find("line 1 column 4"), std::string::npos) << error;
+  EXPECT_FALSE(quarn::json::parse_object("", v, &error));
+  ASSERT_TRUE(quarn::json::parse_object(" {\"a\": 1E2, \"b\": 100, \"c\": 1e2} ", v, &error));
+  EXPECT_EQ(quarn::json::to_json(v), R"({"a":1e+2,"b":100,"c":1e+2})");
+  quarn::json::Value w;
+  ASSERT_TRUE(quarn::json::parse_object(R"({"a":1e+2,"b":100.0,"c":1e2})", w));
+  EXPECT_EQ(v.find("a")->text, w.find("a")->text);
+  EXPECT_NE(v.find("b")->text, w.find("b")->text);
 }
 
 }  // namespace
