@@ -76,6 +76,12 @@ class Reader {
     if (depth > kMaxDepth) return false;
     od::json_type t;
     if (v.type().get(t)) return false;
+    if (desc.traits & rec::kRecordHasRemainder) {
+      // Read whole, then split into the typed fields and the remainder.
+      json::Value whole;
+      if (t != od::json_type::object || !raw(v, whole, depth)) return false;
+      return codec::read_remainder_record(desc, std::move(whole), rec);
+    }
     if (t == od::json_type::object) return object_form(v, desc, static_cast<char*>(rec), depth);
     if (t == od::json_type::array) return array_form(v, desc, static_cast<char*>(rec), depth);
     return false;

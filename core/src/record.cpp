@@ -93,6 +93,13 @@ const RecordDesc* make_record_desc_(const char* name, const FieldDesc* fields, u
   uint32_t traits = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const FieldDesc& f = fields[i];
+    if (f.flags & kFieldRemainder) {
+      // Not looked up by key: it takes what the other fields leave.
+      if (traits & kRecordHasRemainder) bad_declaration(name, "more than one remainder field:", f.py_name);
+      traits |= kRecordHasRemainder;
+      lens[i] = 0;
+      continue;
+    }
     size_t len = std::strlen(f.json_key);
     if (len > 0xFFFF) bad_declaration(name, "JSON key too long:", f.json_key);
     // The reader compares raw keys with the declared ones, which must need no escaping.

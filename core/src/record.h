@@ -203,6 +203,7 @@ constexpr bool is_text_kind(Kind k) { return kind_info(k).form == Form::Text; }
 inline constexpr uint32_t kFieldHidden = 1u << 0;       // not an attribute, not in to_dict/match_args
 inline constexpr uint32_t kFieldKeyRequired = 1u << 1;  // Optional shape whose key must be present
 inline constexpr uint32_t kFieldKeepExponent = 1u << 2;  // ExactNumber: exponent kept as the reply writes it
+inline constexpr uint32_t kFieldRemainder = 1u << 3;    // takes every member no other field takes
 
 // True when the object form of the reader fails without this field's key.
 inline bool key_required(const FieldDesc& f) {
@@ -228,6 +229,7 @@ struct RecordOps {
 // Record-level summary bits, computed once from the fields (nested records included).
 inline constexpr uint32_t kRecordHasExactNumber = 1u << 0;
 inline constexpr uint32_t kRecordHasHidden = 1u << 1;
+inline constexpr uint32_t kRecordHasRemainder = 1u << 2;  // one field is a Rest<JsonObject>
 
 struct RecordIndex;  // key lookup table of the JSON reader (record.cpp)
 
@@ -336,6 +338,21 @@ struct Nullable {
   static const RecordDesc* nested() { return K::nested(); }
 };
 
+// Rest<JsonObject>: the members of the record's JSON object that no other field takes (its
+// JSON key is not used; declare it as ""). A record with such a field is read as one whole
+// JSON object first (an array element is refused, a repeated key keeps its last value); the
+// other fields are then taken out of it with the parsed-value reader, and what remains is
+// this field.
+template <class K>
+struct Rest {
+  static_assert(K::kind == Kind::JsonObject && K::shape == Shape::Plain, "Rest takes a plain JsonObject");
+  using type = typename K::type;
+  static constexpr Kind kind = K::kind;
+  static constexpr Shape shape = Shape::Plain;
+  static constexpr uint32_t flags = K::flags | kFieldRemainder;
+  static const RecordDesc* nested() { return nullptr; }
+};
+
 template <class K>
 struct List {
   static_assert(K::shape == Shape::Plain, "List wraps a plain kind");
@@ -359,6 +376,7 @@ using ::quarn::rec::Nested;
 using ::quarn::rec::Nullable;
 using ::quarn::rec::Opt;
 using ::quarn::rec::KeepExponent;
+using ::quarn::rec::Rest;
 }  // namespace quarn::records
 
 namespace quarn::rec {

@@ -60,6 +60,14 @@ QUARN_DEFINE_RECORD(TestKinds, TEST_KINDS_FIELDS)
 QUARN_DECLARE_RECORD(TestObject, TEST_OBJECT_FIELDS)
 QUARN_DEFINE_RECORD(TestObject, TEST_OBJECT_FIELDS)
 
+// Three typed members and everything else.
+#define TEST_REMAINDER_FIELDS(F, FR) \
+  F(symbol, "symbol", Ticker)        \
+  F(count, "count", U32)             \
+  F(rest, "", Rest<JsonObject>)
+QUARN_DECLARE_RECORD(TestRemainder, TEST_REMAINDER_FIELDS)
+QUARN_DEFINE_RECORD(TestRemainder, TEST_REMAINDER_FIELDS)
+
 }  // namespace quarn::records
 
 namespace {
@@ -493,6 +501,30 @@ TEST(DecodeJson, ParseObjectRefusesOtherValuesWithTheirPosition) {
   ASSERT_TRUE(quarn::json::parse_object(R"({"a":1e+2,"b":100.0,"c":1e2})", w));
   EXPECT_EQ(v.find("a")->text, w.find("a")->text);
   EXPECT_NE(v.find("b")->text, w.find("b")->text);
+}
+
+TEST(DecodeJson, RemainderTakesWhatTheTypedFieldsLeave) {
+  const RecordDesc& d = TestRemainder::desc();
+  EXPECT_TRUE(d.traits & quarn::rec::kRecordHasRemainder);
+  auto list = decode(d, R"([{"z":{"q":1E3},"symbol":"A","b":1,"count":7,"b":2,"symbol":" B","":0},)"
+                        R"({"symbol":"C","count":0}])");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 2u);
+  const auto& first = list->get<TestRemainder>(0);
+  EXPECT_EQ(first.symbol, " B");  // a repeated key keeps its last value
+  EXPECT_EQ(first.count, 7u);
+  EXPECT_EQ(quarn::json::to_json(*first.rest), R"({"":0,"b":2,"z":{"q":1e+3}})");
+  EXPECT_EQ(quarn::json::to_json(*list->get<TestRemainder>(1).rest), "{}");
+  for (const char* element : {R"(["A",1,{}])", R"({"count":1})", R"({"symbol":"A,B","count":1})",
+                              R"({"symbol":"A","count":-1})", R"({"symbol":"A","count":1,"x":[1,}])", "null"})
+    EXPECT_FALSE(decodes(d, std::string("[") + element + "]")) << element;
+
+  quarn::json::Value parsed;
+  ASSERT_TRUE(quarn::json::parse(R"({"count":3,"symbol":"D","x":null})", parsed));
+  TestRemainder rec;
+  ASSERT_TRUE(quarn::codec::read_record(d, parsed, &rec));
+  EXPECT_EQ(rec.symbol, "D");
+  EXPECT_EQ(quarn::json::to_json(*rec.rest), R"({"x":null})");
 }
 
 }  // namespace
