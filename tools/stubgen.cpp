@@ -159,6 +159,7 @@ Class model_class(const py::ModelReg& m) {
   Class c;
   c.module = m.module;
   c.name = r.name;
+  c.doc = py::model_doc_notes(r);
   c.flags = kEquality;
   Method ctor;
   ctor.name = "__new__";

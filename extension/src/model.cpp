@@ -531,7 +531,7 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
     doc += ", ";
     doc += f.py_name;
   }
-  doc += ")\n--\n\n";
+  doc += ")\n--\n\n" + model_doc_notes(desc);
   info->sig = Signature{info->qualname.c_str(), info->params.data(), desc.field_count};
 
   // Persistent tables: the class keeps pointers into them.
