@@ -648,6 +648,21 @@ void* model_record(PyObject* obj, const RecordDesc& desc) {
   return record_of(obj);
 }
 
+PyObject* model_field_text(PyObject* self, const RecordDesc& desc, const char* py_name) {
+  const void* rec = model_record(self, desc);
+  if (rec == nullptr) {
+    PyErr_Format(PyExc_TypeError, "expected a %s instance", desc.name);
+    return nullptr;
+  }
+  for (uint32_t i = 0; i < desc.field_count; ++i) {
+    const FieldDesc& f = desc.fields[i];
+    if (f.shape != Shape::Plain || !rec::is_text_kind(f.kind) || std::strcmp(f.py_name, py_name) != 0) continue;
+    return str_from(*reinterpret_cast<const std::string*>(static_cast<const char*>(rec) + f.offset));
+  }
+  PyErr_Format(PyExc_SystemError, "record %s has no text field %s", desc.name, py_name);
+  return nullptr;
+}
+
 PyObject* member_to_py(const FieldDesc& field, const void* record) {
   return member_py(field, static_cast<const char*>(record) + field.offset, Mode::Attr);
 }
