@@ -143,20 +143,12 @@ std::vector<ReExport> fixed_reexports() {
 }
 
 std::map<std::pair<std::string, std::string>, std::vector<Method>> extra_model_methods() {
-  const std::string credential = "treat the value as a credential and never log it.";
   return {
       {{"quarn._native.statements.reports", "FinancialReportDate"},
        {
-           {"expose_secret_url_json", {}, builtin("str"),
-            "Returns the JSON report download URL. The URL embeds the API key:\n" + credential,
-            MethodKind::Instance},
-           {"expose_secret_url_xlsx", {}, builtin("str"),
-            "Returns the XLSX report download URL. The URL embeds the API key:\n" + credential,
-            MethodKind::Instance},
-           {"__repr__", {}, builtin("str"),
-            "Prints every field; the secret URLs show as `[REDACTED URL]` unless\n"
-            "`set_reveal_secret_urls(True)` (or `QUARN_REVEAL_SECRET_URLS`) is on.",
-            MethodKind::Instance},
+           {"expose_secret_url_json", {}, builtin("str"), texts::kExposeJsonDoc, MethodKind::Instance},
+           {"expose_secret_url_xlsx", {}, builtin("str"), texts::kExposeXlsxDoc, MethodKind::Instance},
+           {"__repr__", {}, builtin("str"), texts::kSecretReprDoc, MethodKind::Instance},
        }},
   };
 }

@@ -109,6 +109,7 @@ TypeExpr field_output(const rec::FieldDesc& f) {
 TypeExpr field_input(const rec::FieldDesc& f) {
   // Raw JSON is passed as its JSON text, or None for an absent value.
   if (f.kind == rec::Kind::RawJson) return optional(builtin("str"));
+  if (f.kind == rec::Kind::JsonObject) return f.shape == rec::Shape::Plain ? builtin("str") : optional(builtin("str"));
   if (f.shape == rec::Shape::List) return sequence(kind_type(f));
   return field_output(f);
 }
@@ -158,6 +159,7 @@ Class model_class(const py::ModelReg& m) {
   Class c;
   c.module = m.module;
   c.name = r.name;
+  c.doc = py::model_doc_notes(r);
   c.flags = kEquality;
   Method ctor;
   ctor.name = "__new__";

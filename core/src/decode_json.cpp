@@ -120,6 +120,15 @@ class Reader {
     }
     od::json_type t;
     if (!v.type().get(t)) {
+      if (desc.traits & rec::kRecordHasRemainder) {
+        // Read whole, then split into the typed fields and the remainder.
+        json::Value whole;
+        if (t == od::json_type::object && raw(v, whole, depth) &&
+            codec::read_remainder_record(desc, std::move(whole), rec))
+          return true;
+        if constexpr (Track) trace.fail(at, "not an object with readable fields");
+        return false;
+      }
       if (t == od::json_type::object) return object_form(v, desc, static_cast<char*>(rec), depth, at);
       if (t == od::json_type::array) return array_form(v, desc, static_cast<char*>(rec), depth, at);
     }
@@ -407,6 +416,15 @@ class Reader {
       case Kind::RawJson: {
         auto value = std::make_shared<json::Value>();
         if (!raw(v, *value, depth)) return false;
+        *static_cast<rec::JsonPtr*>(p) = std::move(value);
+        return true;
+      }
+      case Kind::JsonObject: {
+        od::json_type t;
+        if (v.type().get(t) || t != od::json_type::object) return false;
+        auto value = std::make_shared<json::Value>();
+        if (!raw(v, *value, depth)) return false;
+        json::canonicalize_exponents(*value);
         *static_cast<rec::JsonPtr*>(p) = std::move(value);
         return true;
       }

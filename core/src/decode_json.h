@@ -6,7 +6,8 @@
 // - an element is a JSON object (members matched to fields by exact, unescaped key; unknown
 //   keys skipped whatever their size; a known key met twice fails; a required field never
 //   seen fails; an Opt<> field never seen is absent) or a JSON array of exactly one value
-//   per field in declaration order;
+//   per field in declaration order; a record with a remainder field (Rest<JsonObject>) is an
+//   object only, read whole first (a repeated key keeps its last value) and then split;
 // - arrays and objects nest at most 127 levels, the reply's array counting as the first;
 // - only JSON white space may follow the array; malformed JSON anywhere (skipped values
 //   included) fails.

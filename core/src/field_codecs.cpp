@@ -1,6 +1,7 @@
 // The service's value forms as text checks, and the reader of already parsed JSON values.
 #include "field_codecs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -215,6 +216,13 @@ bool read_plain(const rec::FieldDesc& f, const json::Value& v, void* p) {
     case Kind::RawJson:
       *static_cast<rec::JsonPtr*>(p) = std::make_shared<const json::Value>(v);
       return true;
+    case Kind::JsonObject: {
+      if (v.type != json::Type::Object) return false;
+      auto value = std::make_shared<json::Value>(v);
+      json::canonicalize_exponents(*value);
+      *static_cast<rec::JsonPtr*>(p) = std::move(value);
+      return true;
+    }
     case Kind::EmptyDate:
     case Kind::EmptyOrNullDate: {
       auto* o = static_cast<std::optional<Date>*>(p);
@@ -286,7 +294,35 @@ bool read_value(const rec::FieldDesc& f, const json::Value& v, void* member) {
   return false;
 }
 
+bool read_remainder_record(const rec::RecordDesc& desc, json::Value&& object, void* rec) {
+  if (object.type != json::Type::Object) return false;
+  auto* base = static_cast<char*>(rec);
+  const rec::FieldDesc* rest = nullptr;
+  std::vector<json::Member>& members = object.members;  // ascending, keys unique
+  for (uint32_t i = 0; i < desc.field_count; ++i) {
+    const rec::FieldDesc& f = desc.fields[i];
+    if (f.flags & rec::kFieldRemainder) {
+      rest = &f;
+      continue;
+    }
+    std::string_view key = f.json_key;
+    auto it = std::lower_bound(members.begin(), members.end(), key,
+                               [](const json::Member& m, std::string_view k) { return std::string_view(m.key) < k; });
+    if (it == members.end() || it->key != key) {
+      if (rec::key_required(f)) return false;
+      continue;
+    }
+    if (!read_value(f, it->value, base + f.offset)) return false;
+    members.erase(it);
+  }
+  if (rest == nullptr) return false;
+  json::canonicalize_exponents(object);
+  *reinterpret_cast<rec::JsonPtr*>(base + rest->offset) = std::make_shared<const json::Value>(std::move(object));
+  return true;
+}
+
 bool read_record(const rec::RecordDesc& desc, const json::Value& v, void* rec) {
+  if (desc.traits & rec::kRecordHasRemainder) return read_remainder_record(desc, json::Value(v), rec);
   auto* base = static_cast<char*>(rec);
   if (v.type == json::Type::Object) {
     for (uint32_t i = 0; i < desc.field_count; ++i) {

@@ -58,6 +58,10 @@ bool store_string(rec::Kind kind, std::string_view text, void* member);
 bool read_value(const rec::FieldDesc& field, const json::Value& v, void* member);
 // Reads a whole record from a parsed value (object or array form), `rec` default-constructed.
 bool read_record(const rec::RecordDesc& desc, const json::Value& v, void* rec);
+// Reads a record with a remainder field (kRecordHasRemainder) from a parsed JSON object: the
+// other fields are taken out of `object`, whose rest becomes the remainder. False when the
+// value is not an object or a field refuses.
+bool read_remainder_record(const rec::RecordDesc& desc, json::Value&& object, void* rec);
 
 }  // namespace codec
 }  // namespace quarn

@@ -625,4 +625,47 @@ bool parse(std::string_view text, Value& out, std::string* error, int max_depth)
   return true;
 }
 
+bool parse_object(std::string_view text, Value& out, std::string* error, int max_depth) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  if (i < text.size() && text[i] != '{') {
+    // Position of the value, counted as the parser counts (code points, lines at LF).
+    size_t line = 1, column = 1;
+    for (size_t k = 0; k < i; ++k) {
+      if (text[k] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    if (error)
+      *error = "expected a JSON object at line " + std::to_string(line) + " column " + std::to_string(column);
+    return false;
+  }
+  Value v;
+  if (!parse(text, v, error, max_depth)) return false;
+  canonicalize_exponents(v);
+  out = std::move(v);
+  return true;
+}
+
+void canonicalize_exponents(Value& v) {
+  switch (v.type) {
+    case Type::Number:
+      if (v.text.find_first_of("eE") != std::string::npos) v.text = exact_number_text(v.text);
+      return;
+    case Type::Array:
+      for (Value& item : v.items) canonicalize_exponents(item);
+      return;
+    case Type::Object:
+      for (Member& m : v.members) canonicalize_exponents(m.value);
+      return;
+    case Type::Null:
+    case Type::Bool:
+    case Type::String:
+      return;
+  }
+}
+
 }  // namespace quarn::json

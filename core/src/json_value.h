@@ -59,6 +59,13 @@ void write_json_string(std::string_view s, std::string& out);
 // it), at most `max_depth` levels deep. On failure returns false and describes the fault,
 // with its line and column, in `error`. The text must be valid UTF-8 or the parse fails.
 bool parse(std::string_view text, Value& out, std::string* error = nullptr, int max_depth = kMaxDepth);
+// The same for a text that must hold one JSON object; any other value fails with
+// "expected a JSON object at line L column C". The exponents of the result are canonical
+// (canonicalize_exponents).
+bool parse_object(std::string_view text, Value& out, std::string* error = nullptr, int max_depth = kMaxDepth);
+// Rewrites every number at every depth with exact_number_text, so that an exponent is held as
+// a lower-case "e" followed by its sign.
+void canonicalize_exponents(Value& v);
 
 // ---- number texts ---------------------------------------------------------------------------
 // True when `text` is exactly one JSON number by the RFC 8259 grammar (no blanks).

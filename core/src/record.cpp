@@ -93,6 +93,13 @@ const RecordDesc* make_record_desc_(const char* name, const FieldDesc* fields, u
   uint32_t traits = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const FieldDesc& f = fields[i];
+    if (f.flags & kFieldRemainder) {
+      // Not looked up by key: it takes what the other fields leave.
+      if (traits & kRecordHasRemainder) bad_declaration(name, "more than one remainder field:", f.py_name);
+      traits |= kRecordHasRemainder;
+      lens[i] = 0;
+      continue;
+    }
     size_t len = std::strlen(f.json_key);
     if (len > 0xFFFF) bad_declaration(name, "JSON key too long:", f.json_key);
     // A key that needs escaping in JSON text never equals the raw bytes of a member key.
@@ -208,7 +215,8 @@ bool plain_equal(const FieldDesc& f, const void* a, const void* b) {
       return x.date == y.date && x.hour == y.hour && x.minute == y.minute && x.second == y.second &&
              x.microsecond == y.microsecond;
     }
-    case Kind::RawJson: {
+    case Kind::RawJson:
+    case Kind::JsonObject: {
       auto& x = *static_cast<const JsonPtr*>(a);
       auto& y = *static_cast<const JsonPtr*>(b);
       if (!x || !y) return !x && !y;

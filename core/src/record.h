@@ -23,7 +23,10 @@
 //                plain ExactNumber writes an exponent as "e+"/"e-" (1E5 -> 1e+5).
 // RawJson is held as a shared pointer that is already nullable, so Opt<RawJson> and
 // Nullable<RawJson> keep that pointer type (null pointer: absent); a plain RawJson field
-// keeps a JSON null as a present null value.
+// keeps a JSON null as a present null value. JsonObject is the stricter form: a JSON object
+// only (never null), whose numbers keep their text except that every exponent, at any depth,
+// is held as a lower-case "e" with an explicit sign (1E2 and 1e+2 are one value; 100, 100.0
+// and 1e2 stay three).
 // A Python name that is a C++ keyword uses FR(member, "python_name", "jsonKey", KIND):
 // every X-macro takes both parameters, (F, FR), and the two forms may be mixed.
 //
@@ -115,6 +118,7 @@ enum class Form : uint8_t {
   X(CalendarQuarter, uint8_t,                      Int,          false, nullptr) /* 1..4 in replies */              \
   X(ExactNumber,     std::string,                  Number,       false, nullptr) /* a JSON number as text */        \
   X(RawJson,         JsonPtr,                      Json,         false, nullptr) /* any JSON value */               \
+  X(JsonObject,      JsonPtr,                      Json,         false, nullptr) /* an object, exponents e+N/e-N */ \
   X(SecretUrl,       std::string,                  Text,         true, nullptr)  /* kept exactly, hidden */         \
   X(EmptyDate,       std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* "" gives none */                \
   X(EmptyOrNullDate, std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* null or "" gives none */
@@ -199,6 +203,7 @@ constexpr bool is_text_kind(Kind k) { return kind_info(k).form == Form::Text; }
 inline constexpr uint32_t kFieldHidden = 1u << 0;       // not an attribute, not in to_dict/match_args
 inline constexpr uint32_t kFieldKeyRequired = 1u << 1;  // Optional shape whose key must be present
 inline constexpr uint32_t kFieldKeepExponent = 1u << 2;  // ExactNumber: exponent kept as the reply writes it
+inline constexpr uint32_t kFieldRemainder = 1u << 3;    // takes every member no other field takes
 
 // True when the object form of the reader fails without this field's key.
 inline bool key_required(const FieldDesc& f) {
@@ -227,6 +232,7 @@ inline constexpr uint32_t kRecordHasHidden = 1u << 1;
 // A JSON key holds a quote or a backslash: the reader matches that record's keys only in their
 // unescaped form.
 inline constexpr uint32_t kRecordHasEscapedKey = 1u << 2;
+inline constexpr uint32_t kRecordHasRemainder = 1u << 3;  // one field is a Rest<JsonObject>
 
 struct RecordIndex;  // key lookup table of the JSON reader (record.cpp)
 
@@ -335,6 +341,21 @@ struct Nullable {
   static const RecordDesc* nested() { return K::nested(); }
 };
 
+// Rest<JsonObject>: the members of the record's JSON object that no other field takes (its
+// JSON key is not used; declare it as ""). A record with such a field is read as one whole
+// JSON object first (an array element is refused, a repeated key keeps its last value); the
+// other fields are then taken out of it with the parsed-value reader, and what remains is
+// this field.
+template <class K>
+struct Rest {
+  static_assert(K::kind == Kind::JsonObject && K::shape == Shape::Plain, "Rest takes a plain JsonObject");
+  using type = typename K::type;
+  static constexpr Kind kind = K::kind;
+  static constexpr Shape shape = Shape::Plain;
+  static constexpr uint32_t flags = K::flags | kFieldRemainder;
+  static const RecordDesc* nested() { return nullptr; }
+};
+
 template <class K>
 struct List {
   static_assert(K::shape == Shape::Plain, "List wraps a plain kind");
@@ -358,6 +379,7 @@ using ::quarn::rec::Nested;
 using ::quarn::rec::Nullable;
 using ::quarn::rec::Opt;
 using ::quarn::rec::KeepExponent;
+using ::quarn::rec::Rest;
 }  // namespace quarn::records
 
 namespace quarn::rec {

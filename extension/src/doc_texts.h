@@ -88,6 +88,19 @@ inline constexpr char kRevealSignature[] = "reveal_secret_urls()\n--\n\n";
 
 inline constexpr char kRevealDoc[] = "Reports whether secret URLs are currently revealed in `repr()` / `str()`.";
 
+// The explicit link accessors of FinancialReportDate, and its repr.
+inline constexpr char kExposeJsonSignature[] = "expose_secret_url_json($self)\n--\n\n";
+inline constexpr char kExposeJsonDoc[] =
+    "Returns the JSON report download URL. The URL embeds the API key:\n"
+    "treat the value as a credential and never log it.";
+inline constexpr char kExposeXlsxSignature[] = "expose_secret_url_xlsx($self)\n--\n\n";
+inline constexpr char kExposeXlsxDoc[] =
+    "Returns the XLSX report download URL. The URL embeds the API key:\n"
+    "treat the value as a credential and never log it.";
+inline constexpr char kSecretReprDoc[] =
+    "Prints every field; the secret URLs show as `[REDACTED URL]` unless\n"
+    "`set_reveal_secret_urls(True)` (or `QUARN_REVEAL_SECRET_URLS`) is on.";
+
 // ---- model classes --------------------------------------------------------------------------
 
 inline constexpr char kToDictSignature[] = "to_dict($self)\n--\n\n";

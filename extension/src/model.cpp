@@ -126,7 +126,8 @@ PyObject* plain_py(const FieldDesc& f, const void* p, Mode mode) {
       return str_from(*static_cast<const std::string*>(p));
     case Kind::ExactNumber:
       return number_to_py(*static_cast<const std::string*>(p));
-    case Kind::RawJson: {
+    case Kind::RawJson:
+    case Kind::JsonObject: {
       const auto& v = *static_cast<const rec::JsonPtr*>(p);
       if (!v) Py_RETURN_NONE;
       return mode == Mode::Pickle ? json_to_text(*v, f.py_name) : dynamic_json_to_py(*v);
@@ -255,7 +256,8 @@ int plain_from_py(const FieldDesc& f, PyObject* o, void* p, std::vector<PendingJ
       // Raised as it is: the number's own error does not name the parameter.
       return py_to_number(o, static_cast<std::string*>(p));
     case Kind::RawJson:
-      if (o == Py_None) {  // only reached for a plain field: a present JSON null
+    case Kind::JsonObject:
+      if (o == Py_None && f.kind == Kind::RawJson) {  // only reached for a plain field: a present JSON null
         *static_cast<rec::JsonPtr*>(p) = std::make_shared<const json::Value>();
         return 0;
       }
@@ -369,7 +371,9 @@ PyObject* model_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
   for (size_t k = 0; k < pending.size() && rc == 0; ++k) {
     std::string_view text;
     auto value = std::make_shared<json::Value>();
-    if (str_view(pending[k].text, &text) < 0 || parse_json_field(text, pending[k].field->py_name, value.get()) < 0) {
+    const FieldDesc& f = *pending[k].field;
+    if (str_view(pending[k].text, &text) < 0 ||
+        parse_json_field(text, f.py_name, value.get(), f.kind == Kind::JsonObject) < 0) {
       rc = -1;
       break;
     }
@@ -527,7 +531,7 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
     doc += ", ";
     doc += f.py_name;
   }
-  doc += ")\n--\n\n";
+  doc += ")\n--\n\n" + model_doc_notes(desc);
   info->sig = Signature{info->qualname.c_str(), info->params.data(), desc.field_count};
 
   // Persistent tables: the class keeps pointers into them.
@@ -642,6 +646,21 @@ void* model_record(PyObject* obj, const RecordDesc& desc) {
   auto it = reg.by_desc.find(&desc);
   if (it == reg.by_desc.end() || Py_TYPE(obj) != it->second->type) return nullptr;
   return record_of(obj);
+}
+
+PyObject* model_field_text(PyObject* self, const RecordDesc& desc, const char* py_name) {
+  const void* rec = model_record(self, desc);
+  if (rec == nullptr) {
+    PyErr_Format(PyExc_TypeError, "expected a %s instance", desc.name);
+    return nullptr;
+  }
+  for (uint32_t i = 0; i < desc.field_count; ++i) {
+    const FieldDesc& f = desc.fields[i];
+    if (f.shape != Shape::Plain || !rec::is_text_kind(f.kind) || std::strcmp(f.py_name, py_name) != 0) continue;
+    return str_from(*reinterpret_cast<const std::string*>(static_cast<const char*>(rec) + f.offset));
+  }
+  PyErr_Format(PyExc_SystemError, "record %s has no text field %s", desc.name, py_name);
+  return nullptr;
 }
 
 PyObject* member_to_py(const FieldDesc& field, const void* record) {

@@ -49,6 +49,11 @@ void* model_record(PyObject* obj, const rec::RecordDesc& desc);
 // Python form of one member of a record (attribute form), for hand-written members.
 PyObject* member_to_py(const rec::FieldDesc& field, const void* record);
 
+// The stored text of the text-kind field `py_name` of `self` (hidden fields included), as a
+// new str, for members that other units add through ModelExtras; TypeError when `self` is not
+// an instance of `desc`'s class, SystemError when the record has no such text field.
+PyObject* model_field_text(PyObject* self, const rec::RecordDesc& desc, const char* py_name);
+
 // ---- additions for classes with members of their own ------------------------------------
 // Registered before the class is created (e.g. from a static initialiser of the domain's
 // model file); the pointers must stay valid for the life of the process.

@@ -168,9 +168,9 @@ PyObject* json_to_text(const json::Value& v, const char* field) {
   return s;
 }
 
-int parse_json_field(std::string_view text, const char* field, json::Value* out) {
+int parse_json_field(std::string_view text, const char* field, json::Value* out, bool object_only) {
   std::string error;
-  if (json::parse(text, *out, &error)) return 0;
+  if (object_only ? json::parse_object(text, *out, &error) : json::parse(text, *out, &error)) return 0;
   PyErr_Format(PyExc_ValueError, "invalid JSON for field `%s`: %s", field, error.c_str());
   return -1;
 }

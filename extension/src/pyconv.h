@@ -41,9 +41,10 @@ PyObject* dynamic_json_to_py(const json::Value& v);
 PyObject* dynamic_object_to_py(const json::Value& v);
 // Compact JSON text as a str; a failure raises ValueError "failed to serialize field `name`: ...".
 PyObject* json_to_text(const json::Value& v, const char* field);
-// Parses the JSON text of a raw-JSON argument (at most 127 levels); a failure raises
-// ValueError "invalid JSON for field `name`: <reason>".
-int parse_json_field(std::string_view text, const char* field, json::Value* out);
+// Parses the JSON text of a raw-JSON argument (at most 127 levels; with `object_only`, one
+// JSON object with canonical exponents, json::parse_object); a failure raises ValueError
+// "invalid JSON for field `name`: <reason>".
+int parse_json_field(std::string_view text, const char* field, json::Value* out, bool object_only = false);
 
 // ---- dates -----------------------------------------------------------------------------------
 // datetime.date(y, m, d) and datetime.datetime(y, m, d, H, M, S) (a leap second shows as 59).

@@ -159,6 +159,19 @@ std::string client_path(const NamespaceReg& ns) {
   return {};
 }
 
+std::string model_doc_notes(const rec::RecordDesc& desc) {
+  std::string out;
+  for (uint32_t i = 0; i < desc.field_count; ++i) {
+    const rec::FieldDesc& f = desc.fields[i];
+    if (f.kind != rec::Kind::SecretUrl) continue;
+    if (!out.empty()) out += '\n';
+    out += std::string("NOTE: field `") + f.py_name +
+           "` is a secret URL: it is stored privately and is only readable through its explicit "
+           "`expose_secret_*` accessor.";
+  }
+  return out;
+}
+
 std::string property_doc(const NamespaceReg& ns) {
   std::string path = client_path(ns);
   return "The `" + path + "` endpoints, reached as `client." + path + "`.";

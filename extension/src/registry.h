@@ -61,6 +61,10 @@ std::vector<const NamespaceReg*> client_namespaces();
 std::vector<const NamespaceReg*> sub_namespaces(const char* parent_class);
 // The dotted path of a namespace as reached from a client: "quote", "statements.income".
 std::string client_path(const NamespaceReg& ns);
+// The doc text a model class carries after its text signature (the stub's class doc): one
+// line per secret-URL field, "NOTE: field `link_json` is a secret URL: ...", joined by line
+// feeds; empty for a record without such fields.
+std::string model_doc_notes(const rec::RecordDesc& desc);
 // The docstring of the property that hands a namespace out:
 // "The `statements.income` endpoints, reached as `client.statements.income`."
 std::string property_doc(const NamespaceReg& ns);

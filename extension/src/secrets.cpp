@@ -7,6 +7,8 @@
 
 #include "binding.h"
 #include "doc_texts.h"
+#include "model.h"
+#include "responses/statements_reports.h"
 #include "values.h"
 
 namespace quarn::py::secrets {
@@ -83,6 +85,28 @@ PyMethodDef g_set_def = {"set_reveal_secret_urls",
                          METH_VARARGS | METH_KEYWORDS, kSetDoc.text};
 
 PyMethodDef g_get_def = {"reveal_secret_urls", py_get, METH_NOARGS, kGetDoc.text};
+
+// ---- the explicit link accessors of FinancialReportDate ------------------------------------
+// Added to the model class through its extras; the generic repr already shows the links
+// through secret_repr (installed by the module start-up).
+
+const rec::RecordDesc& report_date() { return records::FinancialReportDate::desc(); }
+
+PyObject* expose_json(PyObject* self, PyObject*) { return model_field_text(self, report_date(), "link_json"); }
+PyObject* expose_xlsx(PyObject* self, PyObject*) { return model_field_text(self, report_date(), "link_xlsx"); }
+
+constexpr auto kExposeJsonDoc = texts::join(texts::kExposeJsonSignature, texts::kExposeJsonDoc);
+constexpr auto kExposeXlsxDoc = texts::join(texts::kExposeXlsxSignature, texts::kExposeXlsxDoc);
+
+const PyMethodDef g_report_date_methods[] = {
+    {"expose_secret_url_json", expose_json, METH_NOARGS, kExposeJsonDoc.text},
+    {"expose_secret_url_xlsx", expose_xlsx, METH_NOARGS, kExposeXlsxDoc.text},
+    {nullptr, nullptr, 0, nullptr},
+};
+const ModelExtras g_report_date_extras{g_report_date_methods, nullptr, nullptr, nullptr};
+
+[[maybe_unused]] const bool g_report_date_registered =
+    (set_model_extras(report_date(), &g_report_date_extras), true);
 
 PyObject* make_function(PyMethodDef* def, PyObject* module) {
   PyObject* modname = PyModule_GetNameObject(module);

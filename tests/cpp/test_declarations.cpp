@@ -5,8 +5,20 @@
 #include "endpoints/company.h"
 #include "endpoints/quote.h"
 #include "field_codecs.h"
+#include "../../extension/src/registry.h"
+#include "responses/quote.h"
 
 #include <string>
+
+namespace quarn::records {
+#define TEST_SECRET_FIELDS(F, FR)  \
+  F(symbol, "symbol", Ticker)      \
+  F(link_a, "linkA", SecretUrl)    \
+  F(count, "count", U32)           \
+  F(link_b, "linkB", SecretUrl)
+QUARN_DECLARE_RECORD(TestSecrets, TEST_SECRET_FIELDS)
+QUARN_DEFINE_RECORD(TestSecrets, TEST_SECRET_FIELDS)
+}  // namespace quarn::records
 
 namespace {
 
@@ -84,6 +96,16 @@ TEST(Declarations, ChoiceSets) {
   }
   EXPECT_EQ(choice_set(Arg::Ticker), nullptr);
   EXPECT_EQ(choice_set(Arg::Const), nullptr);
+}
+
+// The class doc after the text signature: one note per secret link, none for other records.
+TEST(Declarations, ModelDocNotesNameEverySecretField) {
+  EXPECT_EQ(quarn::py::model_doc_notes(quarn::records::TestSecrets::desc()),
+            "NOTE: field `link_a` is a secret URL: it is stored privately and is only readable through its "
+            "explicit `expose_secret_*` accessor.\n"
+            "NOTE: field `link_b` is a secret URL: it is stored privately and is only readable through its "
+            "explicit `expose_secret_*` accessor.");
+  EXPECT_EQ(quarn::py::model_doc_notes(quarn::records::QuoteShort::desc()), "");
 }
 
 }  // namespace

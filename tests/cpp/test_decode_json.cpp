@@ -61,6 +61,21 @@ QUARN_DEFINE_RECORD(TestKinds, TEST_KINDS_FIELDS)
 QUARN_DECLARE_RECORD(TestQuotedKeys, TEST_QUOTED_KEYS_FIELDS)
 QUARN_DEFINE_RECORD(TestQuotedKeys, TEST_QUOTED_KEYS_FIELDS)
 
+// A JSON-object member, as the report bodies hold them.
+#define TEST_OBJECT_FIELDS(F, FR) \
+  F(name, "name", Text)           \
+  F(data, "data", JsonObject)
+QUARN_DECLARE_RECORD(TestObject, TEST_OBJECT_FIELDS)
+QUARN_DEFINE_RECORD(TestObject, TEST_OBJECT_FIELDS)
+
+// Three typed members and everything else.
+#define TEST_REMAINDER_FIELDS(F, FR) \
+  F(symbol, "symbol", Ticker)        \
+  F(count, "count", U32)             \
+  F(rest, "", Rest<JsonObject>)
+QUARN_DECLARE_RECORD(TestRemainder, TEST_REMAINDER_FIELDS)
+QUARN_DEFINE_RECORD(TestRemainder, TEST_REMAINDER_FIELDS)
+
 }  // namespace quarn::records
 
 namespace {
@@ -480,6 +495,68 @@ TEST(DecodeJson, DescriptorTexts) {
   EXPECT_STREQ(TestKinds::desc().fields[24].py_name, "from_");
   EXPECT_EQ(quarn::rec::find_field(TestKinds::desc(), "from"), 24);
   EXPECT_EQ(quarn::rec::find_field(TestKinds::desc(), "from_"), -1);
+}
+
+TEST(DecodeJson, JsonObjectTakesObjectsOnlyWithCanonicalExponents) {
+  for (const char* data : {"null", "[]", "1", "\"{}\"", "true"})
+    EXPECT_FALSE(decodes(TestObject::desc(), std::string(R"([{"name":"a","data":)") + data + "}]")) << data;
+  auto list = decode(TestObject::desc(),
+                     R"([{"name":"a","data":{"b":1E2,"a":[-0,1.50,{"x":2e-3,"y":1e400}],"b":-1.5E+2,"c":100}}])");
+  ASSERT_TRUE(list);
+  const quarn::json::Value& v = *list->get<TestObject>(0).data;
+  EXPECT_EQ(quarn::json::to_json(v), R"({"a":[0,1.50,{"x":2e-3,"y":1e+400}],"b":-1.5e+2,"c":100})");
+
+  // The parsed-value reader applies the same rules.
+  quarn::json::Value parsed;
+  ASSERT_TRUE(quarn::json::parse(R"({"name":"a","data":{"k":[1E5]}})", parsed));
+  TestObject rec;
+  ASSERT_TRUE(quarn::codec::read_record(TestObject::desc(), parsed, &rec));
+  EXPECT_EQ(quarn::json::to_json(*rec.data), R"({"k":[1e+5]})");
+  ASSERT_TRUE(quarn::json::parse(R"({"name":"a","data":[]})", parsed));
+  TestObject other;
+  EXPECT_FALSE(quarn::codec::read_record(TestObject::desc(), parsed, &other));
+}
+
+TEST(DecodeJson, ParseObjectRefusesOtherValuesWithTheirPosition) {
+  quarn::json::Value v;
+  std::string error;
+  EXPECT_FALSE(quarn::json::parse_object("\n  [1]", v, &error));
+  EXPECT_EQ(error, "expected a JSON object at line 2 column 3");
+  EXPECT_FALSE(quarn::json::parse_object("null", v, &error));
+  EXPECT_EQ(error, "expected a JSON object at line 1 column 1");
+  EXPECT_FALSE(quarn::json::parse_object("{} x", v, &error));
+  EXPECT_NE(error.find("line 1 column 4"), std::string::npos) << error;
+  EXPECT_FALSE(quarn::json::parse_object("", v, &error));
+  ASSERT_TRUE(quarn::json::parse_object(" {\"a\": 1E2, \"b\": 100, \"c\": 1e2} ", v, &error));
+  EXPECT_EQ(quarn::json::to_json(v), R"({"a":1e+2,"b":100,"c":1e+2})");
+  quarn::json::Value w;
+  ASSERT_TRUE(quarn::json::parse_object(R"({"a":1e+2,"b":100.0,"c":1e2})", w));
+  EXPECT_EQ(v.find("a")->text, w.find("a")->text);
+  EXPECT_NE(v.find("b")->text, w.find("b")->text);
+}
+
+TEST(DecodeJson, RemainderTakesWhatTheTypedFieldsLeave) {
+  const RecordDesc& d = TestRemainder::desc();
+  EXPECT_TRUE(d.traits & quarn::rec::kRecordHasRemainder);
+  auto list = decode(d, R"([{"z":{"q":1E3},"symbol":"A","b":1,"count":7,"b":2,"symbol":" B","":0},)"
+                        R"({"symbol":"C","count":0}])");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 2u);
+  const auto& first = list->get<TestRemainder>(0);
+  EXPECT_EQ(first.symbol, " B");  // a repeated key keeps its last value
+  EXPECT_EQ(first.count, 7u);
+  EXPECT_EQ(quarn::json::to_json(*first.rest), R"({"":0,"b":2,"z":{"q":1e+3}})");
+  EXPECT_EQ(quarn::json::to_json(*list->get<TestRemainder>(1).rest), "{}");
+  for (const char* element : {R"(["A",1,{}])", R"({"count":1})", R"({"symbol":"A,B","count":1})",
+                              R"({"symbol":"A","count":-1})", R"({"symbol":"A","count":1,"x":[1,}])", "null"})
+    EXPECT_FALSE(decodes(d, std::string("[") + element + "]")) << element;
+
+  quarn::json::Value parsed;
+  ASSERT_TRUE(quarn::json::parse(R"({"count":3,"symbol":"D","x":null})", parsed));
+  TestRemainder rec;
+  ASSERT_TRUE(quarn::codec::read_record(d, parsed, &rec));
+  EXPECT_EQ(rec.symbol, "D");
+  EXPECT_EQ(quarn::json::to_json(*rec.rest), R"({"x":null})");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ import quarn._native as native
 
 FIELD_KINDS = native._testing._field_kinds
 
-# One valid constructor value per plain kind; RawJson takes its JSON text.
+# One valid constructor value per plain kind; RawJson and JsonObject take their JSON text.
 VALUES = {
     "Text": "text \u00e9",
     "ValidatedText": "Technology, Hardware",
@@ -34,6 +34,7 @@ VALUES = {
     "CalendarQuarter": 2,
     "ExactNumber": 123456789012345678901234567890,
     "RawJson": '{"b": [1, null, "x"], "a": 1.5}',
+    "JsonObject": '{"b": [1, null, "x"], "a": 1E2}',
     "SecretUrl": "https://files.example.invalid/a.pdf?apikey=secret",
     "EmptyDate": dt.date(2001, 1, 2),
     "EmptyOrNullDate": None,
@@ -46,7 +47,7 @@ OTHER = {
     "U8": 0, "Bool": False, "Date": dt.date(2000, 1, 1), "DateTime": dt.datetime(2000, 1, 1, 0, 0, 1),
     "UsDate": dt.date(2000, 1, 1), "NumericString": "2", "PercentString": "2%", "FiscalYear": "1999",
     "IsoTimestamp": "2000-01-01T00:00:00+01:00", "TitleCaseBool": "True", "YnFlag": "Y", "FiscalPeriod": "FY",
-    "CalendarQuarter": 4, "ExactNumber": 1.5, "RawJson": "[]", "SecretUrl": "https://other.invalid/",
+    "CalendarQuarter": 4, "ExactNumber": 1.5, "RawJson": "[]", "JsonObject": "{}", "SecretUrl": "https://other.invalid/",
     "EmptyDate": None, "EmptyOrNullDate": dt.date(2000, 1, 1),
 }
 

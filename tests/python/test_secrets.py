@@ -85,3 +85,44 @@ def test_function_shape():
     assert reveal_secret_urls.__text_signature__ == "()"
     assert reveal_secret_urls.__doc__ == "Reports whether secret URLs are currently revealed in `repr()` / `str()`."
     assert quarn.set_reveal_secret_urls is set_reveal_secret_urls
+
+
+# ---- the report-date model's links ------------------------------------------------------
+
+def report_date(**changes):
+    from quarn._native.statements.reports import FinancialReportDate
+
+    args = dict(symbol="AAPL", fiscal_year=2024, period="FY", link_json="https://h/j?apikey=K",
+                link_xlsx="https://h/x?apikey=K")
+    return FinancialReportDate(**{**args, **changes})
+
+
+def test_links_are_reachable_only_through_their_accessors(restore_switch):
+    from quarn._native.statements.reports import FinancialReportDate
+
+    for on in (False, True):
+        set_reveal_secret_urls(on)
+        d = report_date(link_xlsx="")
+        assert d.expose_secret_url_json() == "https://h/j?apikey=K"
+        assert d.expose_secret_url_xlsx() == ""
+        assert list(d.to_dict()) == ["symbol", "fiscal_year", "period"]
+    for name in ("link_json", "link_xlsx"):
+        with pytest.raises(AttributeError):
+            getattr(report_date(), name)
+    assert FinancialReportDate.expose_secret_url_json.__text_signature__ == "($self)"
+    assert FinancialReportDate.expose_secret_url_json.__doc__ == (
+        "Returns the JSON report download URL. The URL embeds the API key:\n"
+        "treat the value as a credential and never log it.")
+    assert FinancialReportDate.expose_secret_url_xlsx.__doc__.startswith("Returns the XLSX report download URL.")
+    with pytest.raises(TypeError):
+        FinancialReportDate.expose_secret_url_json(object())
+
+
+def test_repr_follows_the_switch_at_each_call(restore_switch):
+    d = report_date(link_json="it's")
+    set_reveal_secret_urls(False)
+    assert repr(d) == ("FinancialReportDate(symbol='AAPL', fiscal_year=2024, period='FY', "
+                       "link_json=[REDACTED URL], link_xlsx=[REDACTED URL])")
+    set_reveal_secret_urls(True)
+    assert str(d) == ("FinancialReportDate(symbol='AAPL', fiscal_year=2024, period='FY', "
+                      "link_json=\"it's\", link_xlsx='https://h/x?apikey=K')")

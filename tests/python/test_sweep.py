@@ -64,7 +64,7 @@ def test_model_conventions(cls):
             continue
         attr = getattr(obj, name)
         assert expected_attr(attr) == d[name], name
-        if kind != "RawJson":
+        if kind not in ("RawJson", "JsonObject"):
             assert expected_attr(attr) == expected_attr(kw[name]), name
     # repr: "Name(field=value, ...)" over every field, hidden ones redacted.
     parts = [f"{n}={getattr(obj, n)!r}" if n in visible else f"{n}=[REDACTED URL]" for n in names]

@@ -1,7 +1,7 @@
 // Statement query types, shared by every namespace under `client.statements`, and the
 // income, balance-sheet and cash-flow endpoints.
 //
-// Three query shapes: symbol, limit and period; symbol and limit; symbol alone. Every
+// Four query shapes: symbol, limit and period; symbol and limit; symbol alone; page and limit. Every
 // endpoint has its own query type over one of them; a namespace under `client.statements`
 // includes this header and names the query types it sends.
 #pragma once
@@ -13,6 +13,7 @@ namespace statement_params {
 inline constexpr ep::Param kSymbolLimitPeriod[] = {ep::req("symbol", ep::Arg::Ticker), ep::opt("limit", ep::Arg::U32),
                                                    ep::opt("period", ep::Arg::StatementPeriod)};
 inline constexpr ep::Param kSymbolLimit[] = {ep::req("symbol", ep::Arg::Ticker), ep::opt("limit", ep::Arg::U32)};
+using ep::params::kPaging;
 using ep::params::kSymbol;
 }  // namespace statement_params
 
@@ -45,6 +46,10 @@ inline constexpr ep::QueryDesc kKeyMetricsTtmQuery{"KeyMetricsTtmQuery", stateme
 inline constexpr ep::QueryDesc kFinancialRatiosTtmQuery{"FinancialRatiosTtmQuery", statement_params::kSymbol};
 inline constexpr ep::QueryDesc kFinancialScoresQuery{"FinancialScoresQuery", statement_params::kSymbol};
 
+// page and limit, in this order
+inline constexpr ep::QueryDesc kLatestFinancialStatementsQuery{"LatestFinancialStatementsQuery",
+                                                               statement_params::kPaging};
+
 extern const ep::EndpointTable kStatementsIncomeEndpoints;
 extern const ep::EndpointTable kStatementsBalanceEndpoints;
 extern const ep::EndpointTable kStatementsCashFlowEndpoints;
@@ -52,5 +57,11 @@ extern const ep::EndpointTable kStatementsCashFlowEndpoints;
 extern const ep::EndpointTable kStatementsMetricsEndpoints;
 extern const ep::EndpointTable kStatementsRatiosEndpoints;
 extern const ep::EndpointTable kStatementsGrowthEndpoints;
+// The reports, as-reported and segmentation endpoints (statements_reports.cpp) and the
+// summaries (statements_summaries.cpp).
+extern const ep::EndpointTable kStatementsReportsEndpoints;
+extern const ep::EndpointTable kStatementsAsReportedEndpoints;
+extern const ep::EndpointTable kStatementsSegmentationEndpoints;
+extern const ep::EndpointTable kStatementsSummariesEndpoints;
 
 }  // namespace quarn::endpoints
