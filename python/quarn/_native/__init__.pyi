@@ -15,6 +15,7 @@ from quarn._native.economics import EconomicsNamespace
 from quarn._native.esg import EsgNamespace
 from quarn._native.forex import ForexNamespace
 from quarn._native.fundraising import FundraisingNamespace
+from quarn._native.funds import FundsNamespace
 from quarn._native.indexes import IndexesNamespace
 from quarn._native.insider_trading import InsiderTradingNamespace
 from quarn._native.institutional_ownership import InstitutionalOwnershipNamespace
@@ -43,6 +44,7 @@ from quarn._native import economics as economics
 from quarn._native import esg as esg
 from quarn._native import forex as forex
 from quarn._native import fundraising as fundraising
+from quarn._native import funds as funds
 from quarn._native import indexes as indexes
 from quarn._native import insider_trading as insider_trading
 from quarn._native import institutional_ownership as institutional_ownership
@@ -77,6 +79,7 @@ __all__ = [
     "esg",
     "forex",
     "fundraising",
+    "funds",
     "indexes",
     "insider_trading",
     "institutional_ownership",
@@ -150,6 +153,9 @@ class QuarnClient:
     @property
     def fundraising(self) -> FundraisingNamespace:
         """The `fundraising` endpoints, reached as `client.fundraising`."""
+    @property
+    def funds(self) -> FundsNamespace:
+        """The `funds` endpoints, reached as `client.funds`."""
     @property
     def indexes(self) -> IndexesNamespace:
         """The `indexes` endpoints, reached as `client.indexes`."""
