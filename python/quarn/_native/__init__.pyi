@@ -5,6 +5,7 @@ import typing
 from quarn._native.analyst import AnalystNamespace
 from quarn._native.calendar import CalendarNamespace
 from quarn._native.chart import ChartNamespace
+from quarn._native.commitment_of_traders import CommitmentOfTradersNamespace
 from quarn._native.commodities import CommoditiesNamespace
 from quarn._native.company import CompanyNamespace
 from quarn._native.congressional import CongressionalNamespace
@@ -34,6 +35,7 @@ from quarn._native import errors as errors
 from quarn._native import analyst as analyst
 from quarn._native import calendar as calendar
 from quarn._native import chart as chart
+from quarn._native import commitment_of_traders as commitment_of_traders
 from quarn._native import commodities as commodities
 from quarn._native import company as company
 from quarn._native import congressional as congressional
@@ -69,6 +71,7 @@ __all__ = [
     "analyst",
     "calendar",
     "chart",
+    "commitment_of_traders",
     "commodities",
     "company",
     "congressional",
@@ -123,6 +126,9 @@ class QuarnClient:
     @property
     def chart(self) -> ChartNamespace:
         """The `chart` endpoints, reached as `client.chart`."""
+    @property
+    def commitment_of_traders(self) -> CommitmentOfTradersNamespace:
+        """The `commitment_of_traders` endpoints, reached as `client.commitment_of_traders`."""
     @property
     def commodities(self) -> CommoditiesNamespace:
         """The `commodities` endpoints, reached as `client.commodities`."""
