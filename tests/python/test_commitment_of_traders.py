@@ -2,6 +2,7 @@
 
 import copy
 import datetime as dt
+import enum
 import json
 import pickle
 
@@ -411,6 +412,10 @@ def test_module_and_namespace_class(client):
 def test_model_constructors_check_types_and_ranges():
     base = expected_report()
     assert cot_mod.CotReport(**dict(base, open_interest_all=True)).open_interest_all == 1
+    level = enum.IntEnum("Level", "A B C D E F G").G
+    seven = cot_mod.CotReport(**dict(base, pct_of_open_interest_all=level))
+    assert type(seven.pct_of_open_interest_all) is int
+    assert seven == cot_mod.CotReport(**dict(base, pct_of_open_interest_all=7))
     assert cot_mod.CotReport(**dict(base, change_in_open_interest_all=-1, symbol="")).symbol == ""
     with pytest.raises(TypeError, match="^expected int or float, got bool$"):
         cot_mod.CotReport(**dict(base, pct_of_open_interest_all=True))

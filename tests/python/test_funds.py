@@ -261,7 +261,8 @@ def test_fund_info_sector_list_keyed_and_positional(server, client):
 
 
 def test_timestamps_of_info_and_holding_differ_in_kind(server, client):
-    info, = call_sample(server, client, "EtfFundInfo", [dict(element_of("EtfFundInfo"), updatedAt="2025-06-10T01:15:08Z")])
+    element = dict(element_of("EtfFundInfo"), updatedAt="2025-06-10T01:15:08Z")
+    info, = call_sample(server, client, "EtfFundInfo", [element])
     assert info.updated_at == "2025-06-10T01:15:08Z"
     zero_offset = funds_mod.EtfFundInfo(**dict(info.__getnewargs_ex__()[1], updated_at="2025-06-10T01:15:08+00:00"))
     assert zero_offset != info
@@ -357,7 +358,8 @@ def test_plain_texts_take_empty_and_control_characters(server, client):
 
 
 def test_disclosure_dates_are_the_institutional_filing_dates(server, client):
-    reply(server, "funds/disclosure-dates", [{"date": "2024-03-31", "year": 2024, "quarter": 1}, ["2023-12-31", 2023, 4]])
+    reply(server, "funds/disclosure-dates",
+          [{"date": "2024-03-31", "year": 2024, "quarter": 1}, ["2023-12-31", 2023, 4]])
     rows = client.funds.disclosure_dates("VWO", cik="0000036405")
     assert [type(r) for r in rows] == [io_mod.Form13fFilingDate] * 2
     assert rows[1] == io_mod.Form13fFilingDate(date=D(2023, 12, 31), year=2023, quarter=4)
