@@ -6,6 +6,7 @@ from quarn._native.analyst import AnalystNamespace
 from quarn._native.bulk import BulkNamespace
 from quarn._native.calendar import CalendarNamespace
 from quarn._native.chart import ChartNamespace
+from quarn._native.commitment_of_traders import CommitmentOfTradersNamespace
 from quarn._native.commodities import CommoditiesNamespace
 from quarn._native.company import CompanyNamespace
 from quarn._native.congressional import CongressionalNamespace
@@ -16,6 +17,7 @@ from quarn._native.economics import EconomicsNamespace
 from quarn._native.esg import EsgNamespace
 from quarn._native.forex import ForexNamespace
 from quarn._native.fundraising import FundraisingNamespace
+from quarn._native.funds import FundsNamespace
 from quarn._native.indexes import IndexesNamespace
 from quarn._native.insider_trading import InsiderTradingNamespace
 from quarn._native.institutional_ownership import InstitutionalOwnershipNamespace
@@ -35,6 +37,7 @@ from quarn._native import analyst as analyst
 from quarn._native import bulk as bulk
 from quarn._native import calendar as calendar
 from quarn._native import chart as chart
+from quarn._native import commitment_of_traders as commitment_of_traders
 from quarn._native import commodities as commodities
 from quarn._native import company as company
 from quarn._native import congressional as congressional
@@ -45,6 +48,7 @@ from quarn._native import economics as economics
 from quarn._native import esg as esg
 from quarn._native import forex as forex
 from quarn._native import fundraising as fundraising
+from quarn._native import funds as funds
 from quarn._native import indexes as indexes
 from quarn._native import insider_trading as insider_trading
 from quarn._native import institutional_ownership as institutional_ownership
@@ -70,6 +74,7 @@ __all__ = [
     "bulk",
     "calendar",
     "chart",
+    "commitment_of_traders",
     "commodities",
     "company",
     "congressional",
@@ -80,6 +85,7 @@ __all__ = [
     "esg",
     "forex",
     "fundraising",
+    "funds",
     "indexes",
     "insider_trading",
     "institutional_ownership",
@@ -127,6 +133,9 @@ class QuarnClient:
     def chart(self) -> ChartNamespace:
         """The `chart` endpoints, reached as `client.chart`."""
     @property
+    def commitment_of_traders(self) -> CommitmentOfTradersNamespace:
+        """The `commitment_of_traders` endpoints, reached as `client.commitment_of_traders`."""
+    @property
     def commodities(self) -> CommoditiesNamespace:
         """The `commodities` endpoints, reached as `client.commodities`."""
     @property
@@ -156,6 +165,9 @@ class QuarnClient:
     @property
     def fundraising(self) -> FundraisingNamespace:
         """The `fundraising` endpoints, reached as `client.fundraising`."""
+    @property
+    def funds(self) -> FundsNamespace:
+        """The `funds` endpoints, reached as `client.funds`."""
     @property
     def indexes(self) -> IndexesNamespace:
         """The `indexes` endpoints, reached as `client.indexes`."""
