@@ -62,6 +62,18 @@ def test_request_path_and_pairs(server, client, method, args, kwargs, path, pair
     assert list(server.requests[0].query) == pairs
 
 
+def test_numpy_bool_for_include_report_times(server, client):
+    np = pytest.importorskip("numpy")
+    server.reply(PREFIX + "earnings", [])
+    server.reply(PREFIX + "earnings-calendar", [])
+    client.calendar.earnings("ABC", include_report_times=np.True_)
+    client.calendar.earnings_calendar(include_report_times=np.bool_(False))
+    assert [list(r.query) for r in server.requests] == [
+        [("symbol", "ABC"), ("includeReportTimes", "true")], [("includeReportTimes", "false")]]
+    with pytest.raises(TypeError):
+        client.calendar.earnings("ABC", include_report_times=np.int8(1))
+
+
 def test_every_method_is_in_the_request_table():
     assert {m for m, *_ in REQUESTS} == set(SIGNATURES)
 

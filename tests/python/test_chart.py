@@ -111,6 +111,17 @@ def test_leap_second_reads_as_second_59(client, server):
         assert bar.date == dt.datetime(2016, 12, 31, 23, 59, 59)
 
 
+def test_numpy_bools_for_intraday_flags(client, server):
+    np = pytest.importorskip("numpy")
+    server.reply(P + "historical-chart/1hour", [])
+    client.chart.one_hour("AAPL", nonadjusted=np.True_, extended=np.bool_(False))
+    assert server.requests[-1].query == S + [("nonadjusted", "true"), ("extended", "false")]
+    for bad in (np.int64(1), np.float64(0.0)):
+        with pytest.raises(TypeError):
+            client.chart.one_hour("AAPL", extended=bad)
+    assert len(server.requests) == 1
+
+
 def test_adjusted_methods_share_one_class(client, server):
     server.reply(P + "historical-price-eod/dividend-adjusted", [ADJUSTED])
     server.reply(P + "historical-price-eod/non-split-adjusted", [ADJUSTED])

@@ -535,5 +535,24 @@ def test_model_constructors_check_types_and_widths_only():
 
     trade = dict(expected_of("CongressionalTrade"), capital_gains_over_200_usd=None)
     assert cg_mod.CongressionalTrade(**trade).capital_gains_over_200_usd is None
+    # The flag's text is checked when read from a reply, not when a model is built.
+    for text in ("yes", "TRUE", ""):
+        kept = cg_mod.CongressionalTrade(**dict(trade, capital_gains_over_200_usd=text))
+        assert kept.capital_gains_over_200_usd == kept.to_dict()["capital_gains_over_200_usd"] == text
+        assert pickle.loads(pickle.dumps(kept)) == kept != cg_mod.CongressionalTrade(**trade)
+    with pytest.raises(TypeError):
+        cg_mod.CongressionalTrade(**dict(trade, capital_gains_over_200_usd=True))
     with pytest.raises(TypeError):
         cg_mod.CongressionalTrade(**{k: v for k, v in trade.items() if k != "capital_gains_over_200_usd"})
+
+
+def test_numpy_bool_for_active(server, client):
+    np = pytest.importorskip("numpy")
+    reply(server, "senate-profile", [])
+    client.congressional.profiles(active=np.False_)
+    client.congressional.profiles(active=np.bool_(True))
+    assert [list(r.query) for r in server.requests] == [[("active", "false")], [("active", "true")]]
+    profile = expected_of("CongressionalMemberProfile")
+    assert cg_mod.CongressionalMemberProfile(**dict(profile, active=np.True_)).active is True
+    with pytest.raises(TypeError):
+        cg_mod.CongressionalMemberProfile(**dict(profile, active=np.int64(1)))

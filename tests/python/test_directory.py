@@ -7,6 +7,7 @@ import pickle
 import pytest
 
 import quarn
+from quarn._native import _testing
 from quarn._native import directory as directory_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
@@ -122,6 +123,16 @@ def test_reply_decodes_into_models(server, client, name):
     for broken in (values[:-1], values + [values[0]]):
         with pytest.raises(QuarnDecodeError):
             call_sample(server, client, name, [broken])
+
+
+@pytest.mark.parametrize("name, row, reason", [
+    ("AvailableSector", [], "struct AvailableSector with 1 element"),
+    ("AvailableSector", ["Energy", "Utilities"], "struct AvailableSector with 1 element"),
+    ("EarningsTranscriptAvailability", ["AAPL", "Apple"], "struct EarningsTranscriptAvailability with 3 elements"),
+])
+def test_array_form_of_the_wrong_length_names_the_field_count(name, row, reason):
+    where = _testing._decode_failure(getattr(directory_mod, name), json.dumps([row]))
+    assert (where["row"], where["reason"]) == (0, reason)
 
 
 DROP = object()
@@ -244,6 +255,17 @@ def test_binding_refusal(server, client, method, args, kwargs, error, note):
     if note:
         assert f"while processing '{note}'" in getattr(info.value, "__notes__", [])
     assert server.requests == []
+
+
+def test_numpy_bools_for_flags(server, client):
+    np = pytest.importorskip("numpy")
+    reply(server, "symbol-change", [])
+    reply(server, "available-exchanges", [])
+    client.directory.symbol_changes(invalid=np.True_)
+    client.directory.available_exchanges(extended=np.bool_(False))
+    assert [list(r.query) for r in server.requests] == [[("invalid", "true")], [("extended", "false")]]
+    with pytest.raises(TypeError):
+        client.directory.available_exchanges(extended=np.int8(0))
 
 
 def test_query_authentication_collides_only_with_pairs_sent(server):

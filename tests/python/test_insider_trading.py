@@ -378,6 +378,10 @@ def test_model_constructors_check_types_only():
     stats = dict(SAMPLES["InsiderTradeStatistics"][3])
     with pytest.raises(TypeError):
         insider_mod.InsiderTradeStatistics(**dict(stats, year=2024.0))
+    assert [insider_mod.InsiderTradeStatistics(**dict(stats, quarter=q)).quarter for q in (0, 255)] == [0, 255]
+    with pytest.raises(OverflowError) as info:
+        insider_mod.InsiderTradeStatistics(**dict(stats, quarter=256))
+    assert str(info.value) == "out of range integral type conversion attempted"
     assert insider_mod.InsiderTradeStatistics(**dict(stats, total_sales=2**64 - 1)).total_sales == 2**64 - 1
     with pytest.raises(OverflowError):
         insider_mod.InsiderTradeStatistics(**dict(stats, total_sales=2**64))

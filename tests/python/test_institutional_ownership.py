@@ -533,8 +533,13 @@ def test_model_constructors_check_types_and_widths_only():
 
     dates = expected_of("Form13fFilingDate")
     assert io_mod.Form13fFilingDate(**dict(dates, date=DT(2024, 3, 31, 23, 59))).date == D(2024, 3, 31)
-    with pytest.raises(OverflowError):
-        io_mod.Form13fFilingDate(**dict(dates, year=-1))
+    # Any quarter of the field's width is kept; only replies are held to 1 through 4.
+    for quarter in (0, 7, 255):
+        assert io_mod.Form13fFilingDate(**dict(dates, quarter=quarter)).quarter == quarter
+    for field, value in (("quarter", 256), ("quarter", -1), ("year", -1), ("year", 4294967296)):
+        with pytest.raises(OverflowError) as info:
+            io_mod.Form13fFilingDate(**dict(dates, **{field: value}))
+        assert str(info.value) == "out of range integral type conversion attempted"
     with pytest.raises(TypeError):
         io_mod.Form13fFilingDate(**dict(dates, quarter=1.0))
 

@@ -257,6 +257,18 @@ def test_constructors_take_plain_values_without_the_readers_checks():
         search_mod.CusipSearchResult(symbol="A", company_name="", cusip="", market_cap="5")
 
 
+def test_numpy_bools_for_flags(server, client):
+    np = pytest.importorskip("numpy")
+    reply(server, "company-screener", [])
+    client.screener.companies(is_etf=np.True_, include_all_share_classes=np.bool_(False))
+    assert list(server.requests[-1].query) == [("isEtf", "true"), ("includeAllShareClasses", "false")]
+    with pytest.raises(TypeError):
+        client.screener.companies(is_fund=np.int64(1))
+    variant = search_mod.ExchangeVariant(**{**VARIANT_DICT, "is_adr": np.True_, "is_etf": np.False_})
+    assert (variant.is_adr, variant.is_etf) == (True, False)
+    assert screener_mod.CompanyScreenerResult(**{**SCREENER_DICT, "is_fund": np.True_}).is_fund is True
+
+
 def test_screener_repr():
     row = screener_mod.CompanyScreenerResult(
         symbol="AAA", company_name="Aaa Corp", market_cap=2500000.0, sector="Technology", industry="Software",

@@ -265,6 +265,30 @@ def test_nan_amounts_and_signed_zero():
     assert model("CashFlowStatement", net_income=-0.0) == model("CashFlowStatement", net_income=0.0)
 
 
+LEAP = "ignored leap-second, `datetime` does not support leap-seconds"
+
+
+@pytest.mark.parametrize("name", sorted(FIELDS))
+def test_period_and_fiscal_year_texts_are_kept_by_constructors(name):
+    odd = model(name, period="H1", fiscal_year="FY24")
+    assert (odd.period, odd.fiscal_year) == ("H1", "FY24")
+    assert odd.to_dict()["period"] == "H1" and "period='H1'" in repr(odd)
+    assert pickle.loads(pickle.dumps(odd)) == odd != model(name)
+    with pytest.raises(TypeError):
+        model(name, period=1)
+
+
+def test_leap_second_accepted_date_reads_as_59_with_a_warning(server, client):
+    reply(server, "income-statement", f"[{ROWS['IncomeStatement'].changed(acceptedDate='2024-11-01 06:01:60')}]")
+    (income,) = client.statements.income.statement("AAPL")
+    for convert in (lambda: income.accepted_date, income.to_dict, lambda: repr(income), lambda: pickle.dumps(income)):
+        with pytest.warns(UserWarning) as caught:
+            convert()
+        assert [str(w.message) for w in caught] == [LEAP]
+    with pytest.warns(UserWarning):
+        assert income.accepted_date == DT(2024, 11, 1, 6, 1, 59)
+
+
 def test_constructor_types():
     built = model("BalanceSheetStatement", date=DT(2024, 9, 28, 15, 0), net_debt=True, goodwill=7)
     assert built.date == D(2024, 9, 28) and type(built.date) is D

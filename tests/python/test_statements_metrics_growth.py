@@ -323,6 +323,15 @@ def test_escaped_key_and_repeated_key(server, client):
         client.statements.metrics.key_metrics("AAPL")
 
 
+@pytest.mark.parametrize("name", sorted(n for n, row in ROWS.items() if "period" in row.fields))
+def test_constructors_keep_any_period_and_fiscal_year_text(name):
+    cls = getattr(MODULES[name], name)
+    odd = cls(**dict(ROWS[name].expected(), period="H1", fiscal_year=""))
+    assert (odd.period, odd.fiscal_year) == ("H1", "") and odd.to_dict()["period"] == "H1"
+    assert "period='H1'" in repr(odd)
+    assert pickle.loads(pickle.dumps(odd)) == odd != cls(**ROWS[name].expected())
+
+
 # ---- arguments ------------------------------------------------------------------------------
 
 PERIOD_REASON = "period: statement period must be one of Q1, Q2, Q3, Q4, FY, annual, quarter"

@@ -5,7 +5,6 @@ import datetime as dt
 import json
 import math
 import pickle
-import warnings
 
 import pytest
 
@@ -184,13 +183,14 @@ def test_numbers_in_every_form(server, client):
     assert math.copysign(1, bar.low) == -1
 
 
-def test_leap_second_reads_as_second_59(server, client):
+def test_leap_second_reads_as_second_59_with_a_warning(server, client):
     reply(server, "adx", [element("average_directional_index", date="2016-12-31 23:59:60")])
     (bar,) = client.technical_indicators.average_directional_index("AAPL", 14, "1day")
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore")
-        assert bar.date == DT(2016, 12, 31, 23, 59, 59)
-        assert bar.to_dict()["date"] == DT(2016, 12, 31, 23, 59, 59)
+    for convert in (lambda: bar.date, lambda: bar.to_dict()["date"]):
+        with pytest.warns(UserWarning) as caught:
+            assert convert() == DT(2016, 12, 31, 23, 59, 59)
+        assert [str(w.message) for w in caught] == [
+            "ignored leap-second, `datetime` does not support leap-seconds"]
 
 
 def test_bar_models():

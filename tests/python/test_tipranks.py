@@ -222,6 +222,21 @@ def test_number_beyond_float_range_fails_only_on_reading(server, client):
             read()
 
 
+@pytest.mark.parametrize("name, key, text, attr, held", [
+    ("TipRanksPointInTimeRating", "priceTarget", "1E400", "price_target", "1e+400"),
+    ("TipRanksPointInTimeRating", "stockReturn", "-1E+400", "stock_return", "-1e+400"),
+    ("TipRanksAnalystProfile", "successRate", "2e400", "success_rate", "2e+400"),
+])
+def test_unreadable_number_is_named_with_a_signed_exponent(server, client, name, key, text, attr, held):
+    element = {**SAMPLES[name][2], key: raw(text)}
+    a, = call(server, client, name, [element])
+    b, = call(server, client, name, [element])
+    assert a == b
+    with pytest.raises(ValueError) as info:
+        getattr(a, attr)
+    assert str(info.value) == "JSON number is not representable as a Python int or float: " + held
+
+
 # (model, member text in the sample's JSON, its replacement) that the reader must refuse.
 BAD_MEMBERS = [
     ("TipRanksSymbolSummary", '"beats": 3', '"beats": -1'),
@@ -301,6 +316,24 @@ def test_number_argument_refusals(value, error, message):
     with pytest.raises(error) as info:
         profile(success_rate=value)
     assert str(info.value) == message
+
+
+@pytest.mark.parametrize("name, numbers, other", [
+    ("TipRanksAnalystProfile", {"success_rate": "x"}, {"total_recommendations": 1.5}),
+    ("TipRanksPointInTimeRating", {"stock_success_rate": None, "price_target": True}, {"beat_target": 1}),
+    ("TipRanksSymbolSummary", {"average_return": "x"}, {"recommendations": {"buy": 1}}),
+    ("TipRanksRatingSearchResult", {"price_target": None}, {"price_target_currency": None}),
+])
+def test_numbers_are_converted_after_every_other_argument(name, numbers, other):
+    cls, base = getattr(tr, name), SAMPLES[name][4]
+    ((wrong, _),) = other.items()
+    with pytest.raises(TypeError) as info:
+        cls(**{**base, **numbers, **other})
+    assert info.value.__notes__ == [f"while processing '{wrong}'"]
+    # On its own the number's error is the one raised, naming no parameter.
+    with pytest.raises(TypeError, match="^expected int or float, got ") as info:
+        cls(**{**base, **numbers})
+    assert not hasattr(info.value, "__notes__")
 
 
 def test_constructed_numbers_keep_their_kind():

@@ -191,6 +191,15 @@ def test_model_constructors():
     assert repr(made) == "EarningsTranscriptDate(quarter=1, fiscal_year=2025, date=datetime.date(2025, 1, 30))"
     with pytest.raises(OverflowError):
         transcripts_mod.EarningsTranscript(year=4294967296, content="", **common)
+    # Periods and quarters are checked in replies only; a constructor keeps any text and any 8-bit quarter.
+    assert transcripts_mod.LatestEarningsTranscript(**dict(common, period="H1"), fiscal_year=2025).period == "H1"
+    odd = transcripts_mod.EarningsTranscript(year=2025, content="", **dict(common, period="fy"))
+    assert odd.period == "fy" and pickle.loads(pickle.dumps(odd)) == odd != whole
+    for quarter in (0, 255):
+        assert transcripts_mod.EarningsTranscriptDate(quarter=quarter, fiscal_year=2025, date=D(2025, 1, 30)).quarter == quarter
+    with pytest.raises(OverflowError) as info:
+        transcripts_mod.EarningsTranscriptDate(quarter=256, fiscal_year=2025, date=D(2025, 1, 30))
+    assert str(info.value) == "out of range integral type conversion attempted"
     with pytest.raises(TypeError):
         transcripts_mod.EarningsTranscriptDate(quarter=1.0, fiscal_year=2025, date=D(2025, 1, 30))
 
