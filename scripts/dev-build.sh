@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 name=${1:?usage: dev-build.sh NAME [build type]}
 type=${2:-Release}
 dir=build-$name
-cmake -S . -B "$dir" -G Ninja -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=ON -DCMAKE_BUILD_TYPE="$type" >/dev/null
+cmake -S . -B "$dir" -G Ninja -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=ON -DQUARN_TEST_FIXTURES=ON -DCMAKE_BUILD_TYPE="$type" >/dev/null
 cmake --build "$dir" -j "${QUARN_JOBS:-$(nproc)}"
 stage=$dir/stage/quarn
 rm -rf "$dir/stage"; mkdir -p "$stage"

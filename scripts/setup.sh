@@ -14,4 +14,5 @@ python3 -m pip install -q --upgrade "scikit-build-core>=0.9" cmake ninja pytest 
 python3 -m pip install -q -r tests/requirements.txt
 # The libraries the benchmark compares quarn with.
 python3 -m pip install -q -r bench/requirements.txt
-python3 -m pip install -q --no-build-isolation .
+# With the private test fixture module, which the Python tests use.
+python3 -m pip install -q --no-build-isolation -C cmake.define.QUARN_TEST_FIXTURES=ON .

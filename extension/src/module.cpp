@@ -11,7 +11,9 @@
 #include "namespace.h"
 #include "registry.h"
 #include "secrets.h"
+#if QUARN_TEST_FIXTURES
 #include "testing.h"
+#endif
 
 namespace quarn::py {
 namespace {
@@ -84,7 +86,9 @@ int exec_module(PyObject* module) {
     if (add_function(module, secrets::make_set_function(module)) < 0) return -1;
     if (add_function(module, secrets::make_get_function(module)) < 0) return -1;
     if (register_namespaces(module) < 0) return -1;
+#if QUARN_TEST_FIXTURES
     if (testing::install(module) < 0) return -1;
+#endif
     return 0;
   } catch (const std::bad_alloc&) {
     PyErr_NoMemory();
