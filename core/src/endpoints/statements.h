@@ -12,9 +12,9 @@ namespace quarn::endpoints {
 namespace statement_params {
 inline constexpr ep::Param kSymbolLimitPeriod[] = {ep::req("symbol", ep::Arg::Ticker), ep::opt("limit", ep::Arg::U32),
                                                    ep::opt("period", ep::Arg::StatementPeriod)};
-inline constexpr ep::Param kSymbolLimit[] = {ep::req("symbol", ep::Arg::Ticker), ep::opt("limit", ep::Arg::U32)};
 using ep::params::kPaging;
 using ep::params::kSymbol;
+using ep::params::kSymbolLimit;
 }  // namespace statement_params
 
 // symbol, limit and period
