@@ -47,7 +47,25 @@ std::string_view number_token(od::value& v) {
 // stays inside the buffer; longer keys are compared byte by byte, stopping at the first
 // difference (at the latest at the raw key's closing quote).
 inline bool raw_key_is(const char* p, const char* key, size_t len) {
-  if (len < kBodyPadding) return std::memcmp(p, key, len) == 0 && p[len] == '"';
+  if (len < kBodyPadding) {
+    // Word by word, then the last word overlapping the one before: no call for a key that
+    // is a few bytes long.
+    if (len >= 8) {
+      uint64_t a, b;
+      for (size_t i = 0; i + 8 < len; i += 8) {
+        std::memcpy(&a, p + i, 8);
+        std::memcpy(&b, key + i, 8);
+        if (a != b) return false;
+      }
+      std::memcpy(&a, p + len - 8, 8);
+      std::memcpy(&b, key + len - 8, 8);
+      return a == b && p[len] == '"';
+    }
+    for (size_t i = 0; i < len; ++i) {
+      if (p[i] != key[i]) return false;
+    }
+    return p[len] == '"';
+  }
   for (size_t i = 0; i < len; ++i) {
     if (p[i] != key[i]) return false;
   }
@@ -257,9 +275,12 @@ class Reader {
     // The raw guess compares the key's bytes as written, which is exact only for declared keys
     // without a quote or backslash; a record with such a key matches unescaped keys alone.
     const uint32_t guesses = (desc.traits & rec::kRecordHasEscapedKey) ? 0 : n;
+    uint32_t matched = 0;
     for (auto child : obj) {
-      od::field f;
-      if (std::move(child).get(f)) return false;
+      // The member is read where the iterator holds it: copying it out cost a store-forwarding
+      // stall on every member.
+      if (child.error()) return false;
+      od::field& f = child.value_unsafe();
       int idx;
       if (next < guesses && raw_key_is(f.key().raw(), desc.fields[next].json_key, desc.key_lens[next])) {
         idx = static_cast<int>(next);
@@ -285,12 +306,14 @@ class Reader {
         return false;
       }
       seen[i >> 6] |= bit;
+      ++matched;
       if (!field(f.value(), fd, base + fd.offset, depth + 1)) {
         if constexpr (Track) trace.fail_field(fd, at, kRefused);
         return false;
       }
       next = i + 1;
     }
+    if (matched == n) return true;  // every field seen (duplicates are refused above)
     for (uint32_t i = 0; i < n; ++i) {
       if (!(seen[i >> 6] & (uint64_t(1) << (i & 63))) && rec::key_required(desc.fields[i])) {
         if constexpr (Track) trace.fail_field(desc.fields[i], start, "missing field");

@@ -203,6 +203,23 @@ TEST(DecodeJson, KeysMatchExactlyOnceAfterUnescaping) {
   EXPECT_FALSE(decodes(QuoteShort::desc(), R"([{"symbol":"A","price":1,"price":1,"change":2,"volume":3}])"));
   EXPECT_FALSE(decodes(QuoteShort::desc(), R"([{"symbol":"A","pr\u0069ce":1,"price":1,"change":2,"volume":3}])"));
   EXPECT_FALSE(decodes(Quote::desc(), quote_with("marketCap", "null,\"marketCap\":null")));
+  // A key is matched whole: one that differs in its last byte, in its first eight, or that
+  // is the expected key cut short or run on is unknown, and the expected field is missing.
+  const std::string quote = quote_with("symbol", "\"AAPL\"");
+  const std::string short_quote = R"([{"symbol":"A","price":1,"change":2,"volume":3}])";
+  ASSERT_TRUE(decodes(Quote::desc(), quote));
+  ASSERT_TRUE(decodes(QuoteShort::desc(), short_quote));
+  const std::pair<const char*, const char*> wrong_keys[] = {
+      {"changePercentage", "changePercentagE"}, {"changePercentage", "chaNgePercentage"},
+      {"changePercentage", "changePercentag"},  {"changePercentage", "changePercentages"},
+      {"price", "pricE"}, {"price", "Price"}, {"price", "pric"}, {"price", "prices"}};
+  for (const auto& [key, wrong] : wrong_keys) {
+    const bool wide = std::string_view(key).size() > 8;
+    std::string row = wide ? quote : short_quote;
+    const std::string quoted = std::string("\"") + key + "\"";
+    row.replace(row.find(quoted), quoted.size(), std::string("\"") + wrong + "\"");
+    EXPECT_FALSE(decodes(wide ? Quote::desc() : QuoteShort::desc(), row)) << wrong;
+  }
   // Keys are case-sensitive: "1d" is unknown, so "1D" is missing.
   const char* change = R"([{"symbol":"A","1d":1,"5D":1,"1M":1,"3M":1,"6M":1,"ytd":1,"1Y":1,"3Y":1,"5Y":1,"10Y":1,"max":1}])";
   EXPECT_FALSE(decodes(StockPriceChange::desc(), change));
