@@ -1,30 +1,41 @@
-"""The contenders: each fetches the same three replies from the same loopback server and turns
-them into rows, the way a Python user of that library would write it.
+"""The contenders: each fetches the same replies from the same loopback server and turns them
+into rows, the way a Python user of that library would write it.
 
-Every contender offers three calls, each returning a list of rows:
-    exchange()  GET /stable/batch-exchange-quote?exchange=NASDAQ&short=true  (compact quotes)
-    batch()     GET /stable/batch-quote?symbols=...                           (full quotes)
-    short()     GET /stable/quote-short?symbol=AAPL                           (one compact quote)
-and `values(row, fields)`, which reads one row back as a tuple of the wire fields' values, in the
-order of `fields`, for the correctness check that precedes every timing.
+Every contender offers `fetch(load)`, returning a list of rows, for the loads
+    exchange   GET /stable/batch-exchange-quote?exchange=NASDAQ&short=true  (compact quotes)
+    batch      GET /stable/batch-quote?symbols=...                           (full quotes)
+    short      GET /stable/quote-short?symbol=AAPL                           (one compact quote)
+    balance    GET /stable/balance-sheet-statement?symbol=AAPL               (61-field rows)
+    ratios     GET /stable/ratios?symbol=AAPL                                (66-field rows)
+    scale:N    the exchange reply of N rows, under /scale/N/stable/...
+(`exchange()`, `batch()` and `short()` are the first three), and `values(row, fields)`, which
+reads one row back as a tuple of the wire fields' values, in the order of `fields`, for the
+correctness check that precedes every timing.
 
-Run as a script, `python3 bench/contenders.py memory KEY BASE_URL ROWS` measures the resident
-memory of one contender holding the exchange reply's rows, in a fresh interpreter, and
+Run as a script, `python3 bench/contenders.py memory KEY BASE_URL ROWS [LOAD]` measures the
+resident memory of one contender holding a reply's rows, in a fresh interpreter, and
 `... floor BASE_URL LOAD CALLS` is one process of the server-capacity probe.
 """
 
 from __future__ import annotations
 
 import json
+import os
 import socket
+import sys
 import threading
 from typing import Any, Callable, Optional
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import wide  # noqa: E402
 
 TOKEN = "bench"
 EXCHANGE = "NASDAQ"
 ONE_SYMBOL = "AAPL"
+# Scale replies can exceed the client's default body cap.
+SCALE_BODY_CAP = 1 << 31
 
-# JSON key -> Python attribute, for the typed contenders.
+# JSON key -> Python attribute, for the typed contenders (the wide records: wide.attr).
 ATTR = {
     "symbol": "symbol", "name": "name", "price": "price",
     "changePercentage": "change_percentage", "change": "change", "volume": "volume",
@@ -33,6 +44,21 @@ ATTR = {
     "exchange": "exchange", "open": "open", "previousClose": "previous_close",
     "timestamp": "timestamp",
 }
+
+
+def attr_of(key: str) -> str:
+    return ATTR.get(key) or wide.attr(key)
+
+
+# The record each load's rows are: "short" and "full" quotes, or a wide table of wide.py.
+def kind_of(load: str) -> str:
+    if load in ("exchange", "short") or load.startswith("scale:"):
+        return "short"
+    return "full" if load == "batch" else load
+
+
+def scale_rows(load: str) -> int:
+    return int(load.split(":", 1)[1])
 
 
 class Unavailable(Exception):
@@ -52,17 +78,36 @@ class Contender:
         self.batch_url = f"{base_url}/stable/batch-quote?symbols={','.join(self.batch_symbols)}"
         self.short_url = f"{base_url}/stable/quote-short?symbol={ONE_SYMBOL}"
 
-    def exchange(self) -> list:
+    def url(self, load: str) -> str:
+        if load == "exchange":
+            return self.exchange_url
+        if load == "batch":
+            return self.batch_url
+        if load == "short":
+            return self.short_url
+        if load == "balance":
+            return f"{self.base_url}/stable/balance-sheet-statement?symbol={ONE_SYMBOL}"
+        if load == "ratios":
+            return f"{self.base_url}/stable/ratios?symbol={ONE_SYMBOL}"
+        if load.startswith("scale:"):
+            return (f"{self.base_url}/scale/{scale_rows(load)}/stable/batch-exchange-quote"
+                    f"?exchange={EXCHANGE}&short=true")
+        raise KeyError(load)
+
+    def fetch(self, load: str) -> list:
         raise NotImplementedError
+
+    def exchange(self) -> list:
+        return self.fetch("exchange")
 
     def batch(self) -> list:
-        raise NotImplementedError
+        return self.fetch("batch")
 
     def short(self) -> list:
-        raise NotImplementedError
+        return self.fetch("short")
 
     def values(self, row: Any, fields: tuple[str, ...]) -> tuple:
-        return tuple(getattr(row, ATTR[f]) for f in fields)
+        return tuple(getattr(row, attr_of(f)) for f in fields)
 
     def close(self) -> None:
         pass
@@ -80,99 +125,38 @@ class Quarn(Contender):
             import quarn
         except Exception as exc:  # not built or not installed yet
             raise Unavailable(f"import quarn failed: {exc}") from None
+        self.quarn = quarn
         self.version = getattr(quarn, "__version__", "")
         try:
             self.client = quarn.QuarnClient(base_url=base_url, token=TOKEN)
             self.client.quote.exchange  # noqa: B018 - the namespace must exist
         except Exception as exc:
             raise Unavailable(f"quarn client set-up failed: {type(exc).__name__}: {exc}") from None
+        self.scale_clients: dict[int, Any] = {}
+        c = self.client
+        self.calls: dict[str, Callable[[], list]] = {
+            "exchange": lambda: c.quote.exchange(EXCHANGE),
+            "batch": lambda: c.quote.batch(self.batch_symbols),
+            "short": lambda: c.quote.short(ONE_SYMBOL),
+            "balance": lambda: c.statements.balance.statement(ONE_SYMBOL),
+            "ratios": lambda: c.statements.ratios.financial_ratios(ONE_SYMBOL),
+        }
 
-    def exchange(self) -> list:
-        return self.client.quote.exchange(EXCHANGE)
-
-    def batch(self) -> list:
-        return self.client.quote.batch(self.batch_symbols)
-
-    def short(self) -> list:
-        return self.client.quote.short(ONE_SYMBOL)
-
-
-# --- requests-based contenders ---------------------------------------------------------------
-
-class _Requests(Contender):
-    """A requests.Session shared by all calls (and threads) of the contender: keep-alive."""
-
-    def __init__(self, base_url: str, batch_symbols: list[str]):
-        super().__init__(base_url, batch_symbols)
-        try:
-            import requests
-            import requests.adapters
-        except Exception as exc:
-            raise Unavailable(f"import requests failed: {exc}") from None
-        self.session = requests.Session()
-        self.session.headers["apikey"] = TOKEN
-        # Room for one pooled connection per benchmark thread.
-        adapter = requests.adapters.HTTPAdapter(pool_connections=1, pool_maxsize=16)
-        self.session.mount("http://", adapter)
-
-    def _get(self, url: str) -> bytes:
-        r = self.session.get(url)
-        r.raise_for_status()
-        return r.content
-
-    def decode_exchange(self, body: bytes) -> list:
-        raise NotImplementedError
-
-    def decode_batch(self, body: bytes) -> list:
-        raise NotImplementedError
-
-    def decode_short(self, body: bytes) -> list:
-        return self.decode_exchange(body)
-
-    def exchange(self) -> list:
-        return self.decode_exchange(self._get(self.exchange_url))
-
-    def batch(self) -> list:
-        return self.decode_batch(self._get(self.batch_url))
-
-    def short(self) -> list:
-        return self.decode_short(self._get(self.short_url))
-
-    def close(self) -> None:
-        self.session.close()
+    def fetch(self, load: str) -> list:
+        call = self.calls.get(load)
+        if call is not None:
+            return call()
+        n = scale_rows(load)
+        client = self.scale_clients.get(n)
+        if client is None:
+            client = self.quarn.QuarnClient(base_url=self.base_url, token=TOKEN,
+                                            path_prefix=f"scale/{n}/stable",
+                                            max_response_body_bytes=SCALE_BODY_CAP)
+            self.scale_clients[n] = client
+        return client.quote.exchange(EXCHANGE)
 
 
-class RequestsJson(_Requests):
-    key = "requests_json"
-    label = "requests + json (dicts)"
-    typed = False
-
-    def decode_exchange(self, body: bytes) -> list:
-        return json.loads(body)
-
-    decode_batch = decode_exchange
-
-    def values(self, row: Any, fields: tuple[str, ...]) -> tuple:
-        return tuple(row[f] for f in fields)
-
-
-class RequestsOrjson(RequestsJson):
-    key = "requests_orjson"
-    label = "requests + orjson (dicts)"
-
-    def __init__(self, base_url: str, batch_symbols: list[str]):
-        try:
-            import orjson
-        except Exception as exc:
-            raise Unavailable(f"import orjson failed: {exc}") from None
-        super().__init__(base_url, batch_symbols)
-        self._loads = orjson.loads
-
-    def decode_exchange(self, body: bytes) -> list:
-        return self._loads(body)
-
-    decode_batch = decode_exchange
-
+# --- decoders of the typed contenders ----------------------------------------------------------
 
 def _pydantic_models():
     from pydantic import BaseModel, ConfigDict, Field, TypeAdapter
@@ -204,38 +188,10 @@ def _pydantic_models():
         previous_close: float = Field(alias="previousClose")
         timestamp: int
 
-    return TypeAdapter(list[QuoteShortModel]), TypeAdapter(list[QuoteModel])
-
-
-class RequestsJsonPydantic(_Requests):
-    key = "requests_pydantic"
-    label = "requests + json + pydantic"
-
-    def __init__(self, base_url: str, batch_symbols: list[str]):
-        try:
-            self._short, self._full = _pydantic_models()
-        except Exception as exc:
-            raise Unavailable(f"pydantic v2 not usable: {exc}") from None
-        super().__init__(base_url, batch_symbols)
-
-    def decode_exchange(self, body: bytes) -> list:
-        return self._short.validate_python(json.loads(body))
-
-    def decode_batch(self, body: bytes) -> list:
-        return self._full.validate_python(json.loads(body))
-
-
-class RequestsPydanticJson(RequestsJsonPydantic):
-    """pydantic reading the bytes itself (its own JSON parser): the fastest way to use it."""
-
-    key = "requests_pydantic_json"
-    label = "requests + pydantic.validate_json"
-
-    def decode_exchange(self, body: bytes) -> list:
-        return self._short.validate_json(body)
-
-    def decode_batch(self, body: bytes) -> list:
-        return self._full.validate_json(body)
+    out = {"short": TypeAdapter(list[QuoteShortModel]), "full": TypeAdapter(list[QuoteModel])}
+    for kind, table in wide.TABLES.items():
+        out[kind] = wide.pydantic_adapter(wide.CLASS_NAMES[kind] + "Model", table)
+    return out
 
 
 def _msgspec_structs():
@@ -266,7 +222,96 @@ def _msgspec_structs():
         previous_close: float
         timestamp: int
 
-    return (msgspec.json.Decoder(list[QuoteShort]), msgspec.json.Decoder(list[Quote]))
+    out = {"short": msgspec.json.Decoder(list[QuoteShort]), "full": msgspec.json.Decoder(list[Quote])}
+    for kind, table in wide.TABLES.items():
+        out[kind] = wide.msgspec_decoder(wide.CLASS_NAMES[kind], table)
+    return out
+
+
+# --- requests-based contenders ---------------------------------------------------------------
+
+class _Requests(Contender):
+    """A requests.Session shared by all calls (and threads) of the contender: keep-alive."""
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        super().__init__(base_url, batch_symbols)
+        try:
+            import requests
+            import requests.adapters
+        except Exception as exc:
+            raise Unavailable(f"import requests failed: {exc}") from None
+        self.session = requests.Session()
+        self.session.headers["apikey"] = TOKEN
+        # Room for one pooled connection per benchmark thread.
+        adapter = requests.adapters.HTTPAdapter(pool_connections=1, pool_maxsize=16)
+        self.session.mount("http://", adapter)
+
+    def _get(self, url: str) -> bytes:
+        r = self.session.get(url)
+        r.raise_for_status()
+        return r.content
+
+    def decode(self, kind: str, body: bytes) -> list:
+        raise NotImplementedError
+
+    def fetch(self, load: str) -> list:
+        return self.decode(kind_of(load), self._get(self.url(load)))
+
+    def close(self) -> None:
+        self.session.close()
+
+
+class RequestsJson(_Requests):
+    key = "requests_json"
+    label = "requests + json (dicts)"
+    typed = False
+
+    def decode(self, kind: str, body: bytes) -> list:
+        return json.loads(body)
+
+    def values(self, row: Any, fields: tuple[str, ...]) -> tuple:
+        return tuple(row[f] for f in fields)
+
+
+class RequestsOrjson(RequestsJson):
+    key = "requests_orjson"
+    label = "requests + orjson (dicts)"
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        try:
+            import orjson
+        except Exception as exc:
+            raise Unavailable(f"import orjson failed: {exc}") from None
+        super().__init__(base_url, batch_symbols)
+        self._loads = orjson.loads
+
+    def decode(self, kind: str, body: bytes) -> list:
+        return self._loads(body)
+
+
+class RequestsJsonPydantic(_Requests):
+    key = "requests_pydantic"
+    label = "requests + json + pydantic"
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        try:
+            self._adapters = _pydantic_models()
+        except Exception as exc:
+            raise Unavailable(f"pydantic v2 not usable: {exc}") from None
+        super().__init__(base_url, batch_symbols)
+
+    def decode(self, kind: str, body: bytes) -> list:
+        return self._adapters[kind].validate_python(json.loads(body))
+
+
+class RequestsPydanticJson(RequestsJsonPydantic):
+    """pydantic reading the bytes itself (its own JSON parser): the fastest way to use it."""
+
+    key = "requests_pydantic_json"
+    label = "requests + pydantic.validate_json"
+
+    def decode(self, kind: str, body: bytes) -> list:
+        return self._adapters[kind].validate_json(body)
 
 
 class RequestsMsgspec(_Requests):
@@ -275,16 +320,39 @@ class RequestsMsgspec(_Requests):
 
     def __init__(self, base_url: str, batch_symbols: list[str]):
         try:
-            self._short, self._full = _msgspec_structs()
+            self._decoders = _msgspec_structs()
         except Exception as exc:
             raise Unavailable(f"import msgspec failed: {exc}") from None
         super().__init__(base_url, batch_symbols)
 
-    def decode_exchange(self, body: bytes) -> list:
-        return self._short.decode(body)
+    def decode(self, kind: str, body: bytes) -> list:
+        return self._decoders[kind].decode(body)
 
-    def decode_batch(self, body: bytes) -> list:
-        return self._full.decode(body)
+
+class Urllib3Msgspec(Contender):
+    """What a speed-minded user writes without requests: one urllib3 connection pool (keep-alive,
+    a connection per thread) and msgspec Structs."""
+
+    key = "urllib3_msgspec"
+    label = "urllib3 + msgspec Structs"
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        super().__init__(base_url, batch_symbols)
+        try:
+            import urllib3
+            self._decoders = _msgspec_structs()
+        except Exception as exc:
+            raise Unavailable(f"import urllib3 or msgspec failed: {exc}") from None
+        self.pool = urllib3.PoolManager(maxsize=16, headers={"apikey": TOKEN}, retries=False)
+
+    def fetch(self, load: str) -> list:
+        r = self.pool.request("GET", self.url(load))
+        if r.status != 200:
+            raise ConnectionError(f"status {r.status}")
+        return self._decoders[kind_of(load)].decode(r.data)
+
+    def close(self) -> None:
+        self.pool.clear()
 
 
 # --- the floor: bytes over a raw socket --------------------------------------------------------
@@ -303,16 +371,21 @@ class RawSocket(Contender):
         super().__init__(base_url, batch_symbols)
         hostport = base_url.split("://", 1)[1]
         host, port = hostport.rsplit(":", 1)
+        self.hostport = hostport
         self.addr = (host, int(port))
         self.local = threading.local()
-        self.requests = {
-            name: (f"GET {url[len(base_url):]} HTTP/1.1\r\nHost: {hostport}\r\n"
-                   f"apikey: {TOKEN}\r\nAccept: */*\r\n\r\n").encode()
-            for name, url in (("exchange", self.exchange_url), ("batch", self.batch_url),
-                              ("short", self.short_url))
-        }
+        self.requests: dict[str, bytes] = {}
         self._all: list[socket.socket] = []
         self._lock = threading.Lock()
+
+    def _request(self, load: str) -> bytes:
+        req = self.requests.get(load)
+        if req is None:
+            path = self.url(load)[len(self.base_url):]
+            req = (f"GET {path} HTTP/1.1\r\nHost: {self.hostport}\r\n"
+                   f"apikey: {TOKEN}\r\nAccept: */*\r\n\r\n").encode()
+            self.requests[load] = req
+        return req
 
     def _sock(self) -> socket.socket:
         s = getattr(self.local, "sock", None)
@@ -325,9 +398,9 @@ class RawSocket(Contender):
                 self._all.append(s)
         return s
 
-    def _fetch(self, name: str) -> bytes:
+    def body(self, load: str) -> bytes:
         s = self._sock()
-        s.sendall(self.requests[name])
+        s.sendall(self._request(load))
         buf = self.local.buf
         while b"\r\n\r\n" not in buf:
             chunk = s.recv(65536)
@@ -354,14 +427,8 @@ class RawSocket(Contender):
         self.local.buf = body[length:]
         return body[:length]
 
-    def exchange(self) -> list:
-        return [self._fetch("exchange")]
-
-    def batch(self) -> list:
-        return [self._fetch("batch")]
-
-    def short(self) -> list:
-        return [self._fetch("short")]
+    def fetch(self, load: str) -> list:
+        return [self.body(load)]
 
     def values(self, row: Any, fields: tuple[str, ...]) -> tuple:
         return ()
@@ -373,11 +440,35 @@ class RawSocket(Contender):
             self._all.clear()
 
 
+class SocketMsgspec(RawSocket):
+    """The ideal pipeline: the floor's raw keep-alive socket, then msgspec Structs from the body."""
+
+    key = "socket_msgspec"
+    label = "ideal: socket + msgspec Structs"
+    typed = True
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        try:
+            self._decoders = _msgspec_structs()
+        except Exception as exc:
+            raise Unavailable(f"import msgspec failed: {exc}") from None
+        super().__init__(base_url, batch_symbols)
+
+    def fetch(self, load: str) -> list:
+        return self._decoders[kind_of(load)].decode(self.body(load))
+
+    values = Contender.values
+
+
 ALL: list[type[Contender]] = [
-    Quarn, RequestsMsgspec, RequestsJsonPydantic, RequestsPydanticJson, RequestsOrjson,
-    RequestsJson, RawSocket,
+    Quarn, SocketMsgspec, Urllib3Msgspec, RequestsMsgspec, RequestsJsonPydantic,
+    RequestsPydanticJson, RequestsOrjson, RequestsJson, RawSocket,
 ]
 BY_KEY: dict[str, type[Contender]] = {c.key: c for c in ALL}
+# The contenders of the wide records and of the scale runs.
+WIDE_KEYS = ("quarn", "socket_msgspec", "urllib3_msgspec", "requests_msgspec", "requests_pydantic",
+             "socket_bytes")
+SCALE_KEYS = ("quarn", "socket_msgspec", "urllib3_msgspec", "requests_msgspec")
 
 
 # --- memory, measured in a fresh interpreter ---------------------------------------------------
@@ -400,7 +491,7 @@ def _reset_peak() -> bool:
         return False
 
 
-def memory_child(key: str, base_url: str, rows: int) -> dict:
+def memory_child(key: str, base_url: str, rows: int, load: str = "exchange") -> dict:
     import gc
 
     contender = BY_KEY[key](base_url, [ONE_SYMBOL])
@@ -409,7 +500,7 @@ def memory_child(key: str, base_url: str, rows: int) -> dict:
     reset = _reset_peak()
     base_rss = _status_kib("VmRSS")
     base_peak = _status_kib("VmHWM")
-    held = contender.exchange()
+    held = contender.fetch(load)
     gc.collect()
     held_rss = _status_kib("VmRSS")
     peak = _status_kib("VmHWM")
@@ -452,11 +543,11 @@ def _main(argv: list[str]) -> int:
     if len(argv) == 5 and argv[1] == "floor":
         print(json.dumps({"elapsed_s": floor_child(argv[2], argv[3], int(argv[4]))}))
         return 0
-    if len(argv) != 5 or argv[1] != "memory":
-        print("usage: contenders.py memory KEY BASE_URL ROWS | floor BASE_URL LOAD CALLS")
+    if len(argv) not in (5, 6) or argv[1] != "memory":
+        print("usage: contenders.py memory KEY BASE_URL ROWS [LOAD] | floor BASE_URL LOAD CALLS")
         return 2
     try:
-        result = memory_child(argv[2], argv[3], int(argv[4]))
+        result = memory_child(argv[2], argv[3], int(argv[4]), *argv[5:])
     except Unavailable as exc:
         result = {"unavailable": str(exc)}
     print(json.dumps(result))
@@ -464,5 +555,4 @@ def _main(argv: list[str]) -> int:
 
 
 if __name__ == "__main__":
-    import sys
     sys.exit(_main(sys.argv))

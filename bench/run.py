@@ -15,6 +15,7 @@ or returns rows that differ from the reply.
 from __future__ import annotations
 
 import argparse
+import functools
 import gc
 import json
 import math
@@ -36,6 +37,8 @@ sys.path.insert(0, HERE)
 
 import contenders as C  # noqa: E402
 import server  # noqa: E402
+import startup  # noqa: E402
+import wide  # noqa: E402
 
 
 @dataclass
@@ -50,24 +53,47 @@ class Plan:
     thread_small_calls: int  # least one-row calls per thread count
     thread_seconds: float  # aim for about this long per thread count at one thread
     thread_max_calls: int
+    wide_rows: int  # rows of each wide-record reply
+    scale_sizes: list[int]  # rows of the exchange reply in the scale runs
+    scale_repeats: int
+    startup_runs: int  # fresh interpreters per start-up figure
+    wide_memory: bool  # memory of the wide and scale replies too (fresh interpreters)
+    scale_sample_rows: int  # small scale replies are called repeatedly, to about this many rows
 
 
 FULL = Plan(exchange_rows=100_000, batch_rows=20_000, small_calls=2_000, large_repeats=7,
             small_repeats=5, threads=[1, 2, 4, 8], thread_large_calls=16,
-            thread_small_calls=2_000, thread_seconds=1.5, thread_max_calls=20_000)
-SMOKE = Plan(exchange_rows=5_000, batch_rows=1_000, small_calls=200, large_repeats=2,
-             small_repeats=2, threads=[1, 2, 4, 8], thread_large_calls=8,
-             thread_small_calls=200, thread_seconds=0.05, thread_max_calls=2_000)
+            thread_small_calls=2_000, thread_seconds=1.5, thread_max_calls=20_000,
+            wide_rows=10_000, scale_sizes=[1_000, 10_000, 100_000, 1_000_000], scale_repeats=5,
+            startup_runs=20, wide_memory=True, scale_sample_rows=100_000)
+SMOKE = Plan(exchange_rows=5_000, batch_rows=1_000, small_calls=50, large_repeats=2,
+             small_repeats=2, threads=[1, 2], thread_large_calls=2,
+             thread_small_calls=20, thread_seconds=0.01, thread_max_calls=100,
+             wide_rows=200, scale_sizes=[1_000, 4_000], scale_repeats=1, startup_runs=2,
+             wide_memory=False, scale_sample_rows=4_000)
 
 # Ratio limits of quarn's time to a contender's (smaller is faster).
 TARGETS = [
-    ("large", "exchange", "requests_msgspec", 1.0),
+    ("large", "exchange", "socket_msgspec", 0.8),
+    ("large", "exchange", "requests_msgspec", 0.5),
     ("large", "exchange", "requests_pydantic", 0.15),
-    ("large", "batch", "requests_msgspec", 1.0),
+    ("large", "batch", "socket_msgspec", 0.8),
+    ("large", "batch", "requests_msgspec", 0.5),
     ("large", "batch", "requests_pydantic", 0.15),
+    ("large", "balance", "requests_msgspec", 0.5),
+    ("large", "balance", "requests_pydantic", 0.1),
+    ("large", "ratios", "requests_msgspec", 0.5),
+    ("large", "ratios", "requests_pydantic", 0.1),
     ("small", "short", "requests_json", 0.5),
 ]
 MEMORY_TARGET = ("requests_msgspec", 1.0)
+# quarn's time over the sum of the floor, the JSON walk and the empty objects.
+LIMIT_TARGET = 1.5
+# Time per row at the largest scale size over that at 10,000 rows.
+SCALE_TARGET = (10_000, 1.3)
+# Start-up: `import quarn` at most this long, and at most this share of the pydantic module's.
+IMPORT_TARGET_S = 0.025
+IMPORT_TARGET_RATIO = 0.5
 # Thread scaling counts as growing when each step up to the core count adds at least this much.
 GROWTH_STEP = 1.05
 
@@ -75,7 +101,23 @@ LOADS = {
     "exchange": "batch-exchange-quote",
     "batch": "batch-quote",
     "short": "quote-short",
+    "balance": "balance-sheet-statement",
+    "ratios": "ratios",
 }
+QUOTE_LOADS = ("exchange", "batch", "short")
+WIDE_LOADS = ("balance", "ratios")
+LARGE_LOADS = ("exchange", "batch", "balance", "ratios")
+# Pseudo-contenders of the limit: measured on the bytes the floor fetched.
+LIMIT_PARSE = "limit_parse"
+LIMIT_OBJECTS = "limit_objects"
+LIMIT_LABELS = {LIMIT_PARSE: "limit: simdjson walk of every value, no rows",
+                LIMIT_OBJECTS: "limit: N empty model objects"}
+
+
+def load_name(load: str) -> str:
+    if load.startswith("scale:"):
+        return f"{LOADS['exchange']} x{int(load[6:]):,}"
+    return LOADS[load]
 
 
 # --- timing ----------------------------------------------------------------------------------
@@ -181,12 +223,20 @@ class Run:
             except C.Unavailable as exc:
                 self.status[cls.key] = f"unavailable: {exc}"
         self.labels = {cls.key: cls.label for cls in C.ALL if cls.key in selected}
+        self.labels.update(LIMIT_LABELS)
+        self.model_class: dict[str, type] = {}  # load -> class of quarn's rows
+        self.limits, self.limits_problem = (None, "not built")
+        try:
+            import limits
+            self.limits, self.limits_problem = limits.load()
+        except Exception as exc:  # noqa: BLE001
+            self.limits_problem = f"{type(exc).__name__}: {exc}"
 
     def reply(self, load: str) -> server.Reply:
-        return getattr(self.ds, load)
+        return self.ds.reply(load)
 
     def call(self, key: str, load: str) -> Callable[[], list]:
-        return getattr(self.live[key], load)
+        return functools.partial(self.live[key].fetch, load)
 
     def expect(self, key: str, load: str) -> int:
         """How many items one call of this contender returns (the socket floor: one body)."""
@@ -195,24 +245,41 @@ class Run:
     def usable(self, key: str, load: str) -> bool:
         return key in self.live and (key, load) not in self.broken
 
+    def loads(self) -> list[str]:
+        return [*QUOTE_LOADS, *self.ds.wide, *(f"scale:{n}" for n in self.ds.scale)]
+
+    @staticmethod
+    def runs_on(key: str, load: str) -> bool:
+        if load in QUOTE_LOADS:
+            return True
+        if load.startswith("scale:"):
+            return key in C.SCALE_KEYS
+        return key in C.WIDE_KEYS
+
     # Every contender's rows are checked against the generated data before anything is timed.
     def verify(self) -> None:
         for key, c in self.live.items():
-            for load in LOADS:
+            for load in self.loads():
+                if not self.runs_on(key, load):
+                    continue
                 reply = self.reply(load)
                 try:
-                    rows = getattr(c, load)()
+                    rows = c.fetch(load)
                     problem = self._check(c, rows, reply)
+                    if key == C.Quarn.key and rows and not problem:
+                        self.model_class[load] = type(rows[0])
                 except Exception as exc:
                     problem = f"{type(exc).__name__}: {exc}"
+                rows = None
                 if problem:
                     self.broken[(key, load)] = problem
                     if self.status[key] == "ok":
-                        self.status[key] = f"wrong rows: {LOADS[load]}: {problem}"
+                        self.status[key] = f"wrong rows: {load_name(load)}: {problem}"
+        _settle()
 
     @staticmethod
     def _check(c: C.Contender, rows: list, reply: server.Reply) -> str:
-        if isinstance(c, C.RawSocket):
+        if isinstance(c, C.RawSocket) and not c.typed:
             if len(rows) != 1 or len(rows[0]) != reply.nbytes:
                 return f"body of {len(rows[0]) if rows else 0} bytes, expected {reply.nbytes}"
             return ""
@@ -221,25 +288,57 @@ class Run:
         for index, expected in reply.samples:
             got = c.values(rows[index], reply.fields)
             if got != expected:
-                return f"row {index}: {got!r} != {expected!r}"
+                bad = [f for f, g, e in zip(reply.fields, got, expected) if g != e]
+                return f"row {index}: {bad[:3]}: {got!r} != {expected!r}"[:400]
             if c.typed:
                 types = tuple(type(v).__name__ for v in got)
                 want = tuple(type(v).__name__ for v in expected)
                 if types != want:
-                    return f"row {index}: field types {types} != {want}"
+                    return f"row {index}: field types {types} != {want}"[:400]
         return ""
 
     def _keys(self, load: str) -> list[str]:
-        return [k for k in self.live if self.usable(k, load)]
+        return [k for k in self.live if self.runs_on(k, load) and self.usable(k, load)]
 
     def large(self, load: str) -> dict[str, list[float]]:
+        """Rounds over the contenders, and beside them the limit's two pieces measured on the
+        floor's bytes: the JSON walk and N empty objects of quarn's model class."""
         keys = self._keys(load)
         samples: dict[str, list[float]] = {k: [] for k in keys}
+        extra: dict[str, Callable[[], float]] = {}
+        rows = self.reply(load).rows
+        if self.limits is not None and self.usable(C.RawSocket.key, load):
+            body = self.live[C.RawSocket.key].body(load)
+            walk, empty = self.limits.walk, self.limits.empty
+
+            def parse() -> float:
+                t0 = time.perf_counter()
+                walk(body)
+                return time.perf_counter() - t0
+
+            extra[LIMIT_PARSE] = parse
+            cls = self.model_class.get(load)
+            if cls is not None:
+                def objects() -> float:
+                    t0 = time.perf_counter()
+                    out = empty(cls, rows)
+                    t1 = time.perf_counter()
+                    del out
+                    _settle()
+                    return t1 - t0
+
+                extra[LIMIT_OBJECTS] = objects
+        for k in extra:
+            samples[k] = []
         for k in keys:  # warm-up: connections, caches, allocator
             time_large(self.call(k, load), self.expect(k, load))
+        for fn in extra.values():
+            fn()
         for _ in range(self.plan.large_repeats):  # rounds interleave the contenders
             for k in keys:
                 samples[k].append(time_large(self.call(k, load), self.expect(k, load)))
+            for k, fn in extra.items():
+                samples[k].append(fn())
         return samples
 
     def small(self, load: str) -> dict[str, list[float]]:
@@ -252,6 +351,25 @@ class Run:
             for k in keys:
                 samples[k].append(time_small(self.call(k, load), self.plan.small_calls))
         return samples
+
+    def scale(self) -> dict[int, dict[str, list[float]]]:
+        """Seconds per call at every size, the contenders interleaved; small replies are called
+        several times per sample, so that every sample spans about `plan.scale_sample_rows`."""
+        out: dict[int, dict[str, list[float]]] = {}
+        for n in sorted(self.ds.scale):
+            load = f"scale:{n}"
+            keys = self._keys(load)
+            per_sample = max(1, self.plan.scale_sample_rows // n)
+            samples: dict[str, list[float]] = {k: [] for k in keys}
+            for k in keys:
+                time_large(self.call(k, load), n)
+            for _ in range(self.plan.scale_repeats):
+                for k in keys:
+                    fn = self.call(k, load)
+                    total = sum(time_large(fn, n) for _ in range(per_sample))
+                    samples[k].append(total / per_sample)
+            out[n] = samples
+        return out
 
     def threads(self, load: str, min_calls: int, per_call: dict[str, float]
                 ) -> dict[str, dict[int, tuple[int, float]]]:
@@ -311,16 +429,16 @@ class Run:
                         p.communicate()
         return out
 
-    def memory(self) -> dict[str, dict[str, Any]]:
+    def memory(self, load: str = "exchange") -> dict[str, dict[str, Any]]:
         out: dict[str, dict[str, Any]] = {}
-        rows = self.ds.exchange.rows
-        for k in self._keys("exchange"):
+        rows = self.reply(load).rows
+        for k in self._keys(load):
             if k == C.RawSocket.key:
                 continue
             proc = subprocess.run(
                 [sys.executable, os.path.join(HERE, "contenders.py"), "memory", k, self.base_url,
-                 str(rows)],
-                capture_output=True, text=True, timeout=300, env=os.environ.copy(),
+                 str(rows), load],
+                capture_output=True, text=True, timeout=600, env=os.environ.copy(),
             )
             if proc.returncode != 0:
                 out[k] = {"error": (proc.stderr or proc.stdout).strip()[-400:]}
@@ -411,6 +529,8 @@ class Report:
     def unavailable_rows(self, load: str, width: int) -> list[list[str]]:
         rows = []
         for k, label in self.run.labels.items():
+            if k in LIMIT_LABELS or not self.run.runs_on(k, load):
+                continue
             if not self.run.usable(k, load):
                 reason = self.run.broken.get((k, load)) or self.run.status[k]
                 rows.append([label, "unavailable" if k not in self.run.live else "error"]
@@ -429,7 +549,7 @@ class Report:
         section: dict[str, Any] = {}
         for k, xs in samples.items():
             med, best = _med(xs), min(xs)
-            r = None if k == "quarn" else _ratio(q, med)
+            r = None if k == "quarn" or k in LIMIT_LABELS else _ratio(q, med)
             lim = limits.get(k)
             target = "" if lim is None else f"<= {lim:.2f}x"
             per_call = f"{med / unit_calls * 1e6:,.1f}"
@@ -442,8 +562,80 @@ class Report:
         rows += self.unavailable_rows(load, 6)
         self.table(["contender", "median ms", "min ms", "us/call", "quarn/contender", "target"],
                    rows)
+        parts = (C.RawSocket.key, LIMIT_PARSE, LIMIT_OBJECTS)
+        if q is not None and all(k in samples for k in parts):
+            total = sum(_med(samples[k]) for k in parts)
+            r = q / total
+            section["limit"] = {"floor_s": _med(samples[parts[0]]), "parse_s": _med(samples[parts[1]]),
+                                "objects_s": _med(samples[parts[2]]), "sum_s": total,
+                                "quarn_ratio": r}
+            self.p(f"  machine's limit = floor + walk + empty objects = {_ms(total)} ms; "
+                   f"quarn / limit = {r:.2f}x (target <= {LIMIT_TARGET}x)")
+        elif q is not None and load in LARGE_LOADS:
+            self.p(f"  machine's limit not measured: {run.limits_problem or 'floor unavailable'}")
         self.p()
         return section
+
+    def scale_section(self, res: dict[int, dict[str, list[float]]],
+                      mem: dict[int, dict[str, dict[str, Any]]]) -> dict[str, Any]:
+        run = self.run
+        sizes = sorted(res)
+        self.p("Scale: the exchange reply at growing sizes, time per row (us, median) and resident "
+               "memory per row held (bytes)")
+        keys = [k for k in C.SCALE_KEYS if any(k in res[n] for n in sizes)]
+        base, _ = SCALE_TARGET
+        header = ["contender"] + [f"{n:,} rows us/row" for n in sizes] + \
+                 ([f"x{sizes[-1]:,}/x{base:,}"] if base in sizes else []) + \
+                 [f"{n:,} rows B/row" for n in sizes if mem.get(n)]
+        rows = []
+        section: dict[str, Any] = {"sizes": sizes, "contenders": {}}
+        for k in keys:
+            per_row = {n: _med(res[n][k]) / n for n in sizes if k in res[n]}
+            growth = (per_row[sizes[-1]] / per_row[base]) if base in per_row and sizes[-1] in per_row else None
+            mem_row = {n: mem[n][k]["held_increase_kib"] * 1024 / n for n in sizes
+                       if mem.get(n) and "held_increase_kib" in mem[n].get(k, {})}
+            peak_row = {n: mem[n][k]["peak_increase_kib"] * 1024 / n for n in sizes
+                        if mem.get(n) and "peak_increase_kib" in mem[n].get(k, {})}
+            rows.append([run.labels[k]] + [f"{per_row[n] * 1e6:.3f}" if n in per_row else "-" for n in sizes]
+                        + ([("-" if growth is None else f"{growth:.2f}")] if base in sizes else [])
+                        + [f"{mem_row[n]:.0f}" if n in mem_row else "-" for n in sizes if mem.get(n)])
+            section["contenders"][k] = {
+                "per_row_s": {str(n): per_row[n] for n in per_row},
+                "samples_s": {str(n): res[n][k] for n in sizes if k in res[n]},
+                "growth_largest_over_base": growth,
+                "held_bytes_per_row": {str(n): mem_row[n] for n in mem_row},
+                "peak_bytes_per_row": {str(n): peak_row[n] for n in peak_row},
+                "memory": {str(n): mem[n].get(k) for n in sizes if mem.get(n)},
+            }
+        self.table(header, rows)
+        self.p()
+        return section
+
+    def startup_section(self, st: dict[str, Any]) -> dict[str, Any]:
+        self.p(f"Start-up in a fresh interpreter (median of {st.get('runs')} runs, ms)")
+        rows = []
+        for key, label in (("import_quarn", "import quarn"),
+                           ("first_client", "first QuarnClient(...) after the import"),
+                           ("import_requests_msgspec", "import requests, msgspec"),
+                           ("import_pydantic_models",
+                            f"import of {st.get('pydantic_models', '?')} pydantic models "
+                            "(quarn's classes)")):
+            v = st.get(key)
+            rows.append([label, "error" if v is None else _ms(v["median_s"]),
+                         "" if v is None else _ms(v["min_s"])])
+        self.table(["what", "median ms", "min ms"], rows)
+        q, pyd = st.get("import_quarn"), st.get("import_pydantic_models")
+        if q and pyd:
+            st["quarn_over_pydantic"] = q["median_s"] / pyd["median_s"]
+            self.p(f"  import quarn / pydantic module = {st['quarn_over_pydantic']:.3f}x "
+                   f"(target <= {IMPORT_TARGET_RATIO}x); import quarn <= "
+                   f"{IMPORT_TARGET_S * 1e3:.0f} ms targeted")
+        for k in ("quarn_error", "requests_msgspec_error", "pydantic_error"):
+            if k in st:
+                self.p(f"  {k}: {st[k]}")
+                self.data.setdefault("problems", {})[f"startup/{k}"] = st[k]
+        self.p()
+        return st
 
     def threads_section(self, title: str, load: str, res: dict[str, dict[int, tuple[int, float]]],
                         capacity: dict[int, float]) -> dict[str, Any]:
@@ -484,16 +676,16 @@ class Report:
         self.p()
         return section
 
-    def memory_section(self, mem: dict[str, dict[str, Any]]) -> dict[str, Any]:
+    def memory_section(self, mem: dict[str, dict[str, Any]], load: str = "exchange") -> dict[str, Any]:
         run = self.run
-        self.p(f"Peak resident memory holding the {run.ds.exchange.rows:,} rows of "
-               f"{LOADS['exchange']} (fresh interpreter each)")
+        self.p(f"Peak resident memory holding the {run.reply(load).rows:,} rows of "
+               f"{load_name(load)} (fresh interpreter each)")
         q = mem.get("quarn", {}).get("peak_increase_kib")
         rows = []
         for k, m in mem.items():
             if "peak_rss_kib" not in m:
                 rows.append([run.labels[k], "error", "", "", "", "", ""])
-                self.data.setdefault("problems", {})[f"{k}/memory"] = m.get("error") or \
+                self.data.setdefault("problems", {})[f"{k}/memory/{load}"] = m.get("error") or \
                     m.get("unavailable", "")
                 continue
             r = None if k == "quarn" else _ratio(q, m["peak_increase_kib"])
@@ -505,7 +697,7 @@ class Report:
                          "1.000x" if k == "quarn" else _fmt_ratio(r),
                          "" if lim is None else f"<= {lim:.2f}x"])
             m["quarn_ratio"] = 1.0 if k == "quarn" else r
-        rows += self.unavailable_rows("exchange", 7)
+        rows += self.unavailable_rows(load, 7)
         self.table(["contender", "baseline MiB", "peak MiB", "peak growth MiB",
                     "held growth MiB", "quarn/contender", "target"], rows)
         self.p("  (ratio of the peak growth above the baseline taken after imports, client set-up "
@@ -529,7 +721,11 @@ def build_report(run: Run, mode: str, results: dict[str, Any], elapsed: float) -
           f"{platform.python_version()}, nginx on {run.base_url}")
     rep.p(f"replies: {LOADS['exchange']} {ds.exchange.rows:,} QuoteShort rows "
           f"({ds.exchange.nbytes / 1e6:.2f} MB), {LOADS['batch']} {ds.batch.rows:,} Quote rows "
-          f"({ds.batch.nbytes / 1e6:.2f} MB), {LOADS['short']} 1 row ({ds.short.nbytes} B)")
+          f"({ds.batch.nbytes / 1e6:.2f} MB), {LOADS['short']} 1 row ({ds.short.nbytes} B)"
+          + "".join(f", {LOADS[k]} {r.rows:,} {wide.CLASS_NAMES[k]} rows ({r.nbytes / 1e6:.2f} MB)"
+                    for k, r in ds.wide.items()))
+    rep.p(f"load average at the start {results.get('loadavg_start')}, at the end "
+          f"{_loadavg()}")
     rep.p("times are medians; quarn/contender below 1 means quarn takes less time")
     if mode == "smoke":
         rep.p("smoke run: small replies and few repeats, to check that the benchmark works; its "
@@ -537,15 +733,17 @@ def build_report(run: Run, mode: str, results: dict[str, Any], elapsed: float) -
     rep.p()
 
     sections: dict[str, Any] = {}
-    for load in ("exchange", "batch"):
+    for load in results["large"]:
         reply = run.reply(load)
+        what = "Large reply" if load in QUOTE_LOADS else "Wide records"
         sections[f"large/{load}"] = rep.timed_section(
-            f"Large reply to typed rows, end to end: {LOADS[load]}, {reply.rows:,} rows "
+            f"{what} to typed rows, end to end: {LOADS[load]}, {reply.rows:,} rows "
             f"(median of {plan.large_repeats})", load, results["large"][load], 1)
     sections["small/short"] = rep.timed_section(
         f"{plan.small_calls:,} sequential one-row calls ({LOADS['short']}) on one client "
         f"(median of {plan.small_repeats})", "short", results["small"]["short"],
         plan.small_calls)
+    sections["scale"] = rep.scale_section(results["scale"], results.get("scale_memory", {}))
     sections["threads/exchange"] = rep.threads_section(
         f"Threads, one client: calls of {LOADS['exchange']} ({ds.exchange.rows:,} rows), the "
         f"same number at each thread count, split over the threads", "exchange",
@@ -554,15 +752,24 @@ def build_report(run: Run, mode: str, results: dict[str, Any], elapsed: float) -
         f"Threads, one client: calls of {LOADS['short']}, the same number at each thread count, "
         f"split over the threads", "short", results["threads"]["short"],
         results["capacity"].get("short", {}))
-    sections["memory"] = rep.memory_section(results["memory"])
+    for load, mem in results["memory"].items():
+        sections[f"memory/{load}"] = rep.memory_section(mem, load)
+    sections["startup"] = rep.startup_section(results["startup"])
 
     # Targets.
     for kind, load, other, lim in TARGETS:
-        sec = sections[f"{kind}/{load}"]
+        sec = sections.get(f"{kind}/{load}", {})
         r = sec.get(other, {}).get("quarn_ratio") if "quarn" in sec else None
         what = ("large reply" if kind == "large" else f"{plan.small_calls:,} one-row calls")
         rep.add_target(f"{what} {LOADS[load]}: quarn / {run.labels.get(other, other)}", r,
                        f"<= {lim}", None if r is None else r <= lim)
+    for load in LARGE_LOADS:
+        lim = sections.get(f"large/{load}", {}).get("limit")
+        r = lim["quarn_ratio"] if lim else None
+        rep.add_target(f"large reply {LOADS[load]}: quarn / (floor + walk + empty objects)", r,
+                       f"<= {LIMIT_TARGET}", None if r is None else r <= LIMIT_TARGET,
+                       "" if not lim else
+                       f"{_ms(lim['floor_s'])} + {_ms(lim['parse_s'])} + {_ms(lim['objects_s'])} ms")
     for load in ("exchange", "short"):
         sec = sections[f"threads/{load}"]
         counts = [t for t in plan.threads if t <= cores]
@@ -578,11 +785,24 @@ def build_report(run: Run, mode: str, results: dict[str, Any], elapsed: float) -
         else:
             rep.add_target(f"threads {LOADS[load]}: quarn speed-up", None,
                            f"grows per step >= {GROWTH_STEP}", None)
-    mem = sections["memory"]
-    r = mem.get(MEMORY_TARGET[0], {}).get("quarn_ratio") if "quarn" in mem else None
-    rep.add_target(f"peak memory holding {ds.exchange.rows:,} rows: quarn / "
-                   f"{run.labels.get(MEMORY_TARGET[0])}", r, f"<= {MEMORY_TARGET[1]}",
-                   None if r is None else r <= MEMORY_TARGET[1])
+    for load in ("exchange", *WIDE_LOADS):
+        mem = sections.get(f"memory/{load}", {})
+        r = mem.get(MEMORY_TARGET[0], {}).get("quarn_ratio") if "quarn" in mem else None
+        rep.add_target(f"peak memory holding {run.reply(load).rows:,} rows of {LOADS[load]}: "
+                       f"quarn / {run.labels.get(MEMORY_TARGET[0])}", r,
+                       f"<= {MEMORY_TARGET[1]}", None if r is None else r <= MEMORY_TARGET[1])
+    sc = sections["scale"]["contenders"].get("quarn", {})
+    g = sc.get("growth_largest_over_base")
+    sizes = sections["scale"]["sizes"]
+    rep.add_target(f"scale: quarn time per row at {sizes[-1]:,} rows / at {SCALE_TARGET[0]:,}", g,
+                   f"<= {SCALE_TARGET[1]}", None if g is None else g <= SCALE_TARGET[1])
+    st = sections["startup"]
+    q = st.get("import_quarn", {}).get("median_s")
+    rep.add_target("start-up: import quarn (s)", q, f"<= {IMPORT_TARGET_S}",
+                   None if q is None else q <= IMPORT_TARGET_S)
+    r = st.get("quarn_over_pydantic")
+    rep.add_target(f"start-up: import quarn / import of {st.get('pydantic_models', '?')} pydantic "
+                   "models", r, f"<= {IMPORT_TARGET_RATIO}", None if r is None else r <= IMPORT_TARGET_RATIO)
 
     rep.p("Targets")
     rep.table(["target", "measured", "limit", "status", "detail"],
@@ -592,24 +812,65 @@ def build_report(run: Run, mode: str, results: dict[str, Any], elapsed: float) -
     bad = {k: v for k, v in run.status.items() if v != "ok"}
     for k, v in bad.items():
         rep.p(f"note: {run.labels[k]}: {v}")
-    rep.p(f"total time {elapsed:.1f} s")
+    if run.limits is None:
+        rep.p(f"note: the machine's limit was not measured: {run.limits_problem}")
+    phases = results.get("phases_s", {})
+    rep.p(f"total time {elapsed:.1f} s ("
+          + ", ".join(f"{k} {v:.1f}" for k, v in phases.items()) + ")")
 
     rep.data.update({
         "mode": mode,
         "machine": {"cores": cores, "cpu": _cpu_model(), "platform": platform.platform(),
-                    "nginx_workers": results["nginx_workers"]},
+                    "nginx_workers": results["nginx_workers"],
+                    "loadavg_start": results.get("loadavg_start"), "loadavg_end": _loadavg()},
         "versions": _versions(),
         "plan": asdict(plan),
         "replies": {load: {"path": r.path, "rows": r.rows, "bytes": r.nbytes}
-                    for load, r in (("exchange", ds.exchange), ("batch", ds.batch),
-                                    ("short", ds.short))},
-        "contenders": {k: {"label": run.labels[k], "status": run.status[k]}
+                    for load, r in [("exchange", ds.exchange), ("batch", ds.batch),
+                                    ("short", ds.short), *ds.wide.items(),
+                                    *((f"scale:{n}", r) for n, r in ds.scale.items())]},
+        "contenders": {k: {"label": run.labels[k], "status": run.status.get(k, "ok")}
                        for k in run.labels},
         "results": sections,
         "targets": rep.targets,
         "elapsed_s": elapsed,
+        "phases_s": results.get("phases_s", {}),
     })
     return rep
+
+
+def _loadavg() -> str:
+    try:
+        return " ".join(f"{x:.1f}" for x in os.getloadavg())
+    except OSError:
+        return "?"
+
+
+def scale_picture(section: dict[str, Any], labels: dict[str, str], path: str) -> str:
+    """Time per row against rows, one line per contender; returns a problem or ""."""
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except Exception as exc:  # noqa: BLE001
+        return f"matplotlib unavailable: {exc}"
+    fig, ax = plt.subplots(figsize=(7, 4.2), dpi=110)
+    for k, c in section["contenders"].items():
+        pts = sorted((int(n), t * 1e9) for n, t in c["per_row_s"].items())
+        if pts:
+            ax.plot([p[0] for p in pts], [p[1] for p in pts], marker="o", label=labels.get(k, k))
+    ax.set_xscale("log")
+    ax.set_xlabel("rows in the reply (batch-exchange-quote)")
+    ax.set_ylabel("time per row, ns (median)")
+    ax.set_ylim(bottom=0)
+    ax.grid(True, which="both", alpha=0.3)
+    ax.legend(fontsize=8)
+    ax.set_title("End-to-end time per row against reply size")
+    fig.tight_layout()
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    fig.savefig(path)
+    plt.close(fig)
+    return ""
 
 
 def main(argv: list[str] | None = None) -> int:
@@ -617,10 +878,14 @@ def main(argv: list[str] | None = None) -> int:
     ap.add_argument("--smoke", action="store_true", help="small data, few repeats: seconds")
     ap.add_argument("--json", default=os.path.join(HERE, "results", "latest.json"),
                     help="where the figures go (default: bench/results/latest.json)")
+    ap.add_argument("--png", help="the scale picture (default: bench/scale.png for a full run, "
+                                  "beside the JSON file for a smoke run)")
     ap.add_argument("--contenders", default=",".join(c.key for c in C.ALL),
                     help="comma-separated keys, of: " + ", ".join(c.key for c in C.ALL))
     ap.add_argument("--repeats", type=int, help="repeats of each large and small load")
     ap.add_argument("--threads", help="thread counts, e.g. 1,2,4,8")
+    ap.add_argument("--scale", help="rows of the scale replies, e.g. 1000,10000,100000,1000000")
+    ap.add_argument("--startup-runs", type=int, help="fresh interpreters per start-up figure")
     ap.add_argument("--compact", action="store_true", help="replies without indentation")
     ap.add_argument("--no-memory", action="store_true", help="skip the memory figures")
     ap.add_argument("--strict", action="store_true",
@@ -629,13 +894,19 @@ def main(argv: list[str] | None = None) -> int:
 
     plan = SMOKE if args.smoke else FULL
     if args.repeats:
-        plan.large_repeats = plan.small_repeats = args.repeats
+        plan.large_repeats = plan.small_repeats = plan.scale_repeats = args.repeats
     if args.threads:
         plan.threads = sorted({int(t) for t in args.threads.split(",")})
+    if args.scale:
+        plan.scale_sizes = sorted({int(t) for t in args.scale.split(",")})
+    if args.startup_runs:
+        plan.startup_runs = args.startup_runs
     selected = [k.strip() for k in args.contenders.split(",") if k.strip()]
     unknown = [k for k in selected if k not in C.BY_KEY]
     if unknown:
         ap.error(f"unknown contenders: {', '.join(unknown)}")
+    png = args.png or (os.path.splitext(args.json)[0] + "-scale.png" if args.smoke
+                       else os.path.join(HERE, "scale.png"))
 
     # SIGTERM (a CI time-out, a kill) unwinds through the finally blocks, stopping nginx.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
@@ -644,21 +915,40 @@ def main(argv: list[str] | None = None) -> int:
     data_dir = tempfile.mkdtemp(prefix="quarn-bench-data-")
     run: Run | None = None
     try:
+        loadavg_start = _loadavg()
         dataset = server.generate(data_dir, plan.exchange_rows, plan.batch_rows,
-                                  indent=None if args.compact else 2)
+                                  indent=None if args.compact else 2,
+                                  wide_rows={k: plan.wide_rows for k in WIDE_LOADS},
+                                  scale_sizes=plan.scale_sizes)
         with server.NginxServer(data_dir, dataset) as srv:
             run = Run(plan, dataset, srv.base_url, selected)
             for k, v in run.status.items():
                 if v != "ok":
                     print(f"{run.labels[k]}: {v}", file=sys.stderr)
+            phases: dict[str, float] = {"generate": time.perf_counter() - started}
+            mark = time.perf_counter()
+
+            def phase(name: str) -> None:
+                nonlocal mark
+                now = time.perf_counter()
+                phases[name] = now - mark
+                mark = now
+
             run.verify()
+            phase("verify")
             for (k, load), why in run.broken.items():
-                print(f"{run.labels[k]}: {LOADS[load]}: {why}", file=sys.stderr)
-            results: dict[str, Any] = {"nginx_workers": srv.workers, "large": {}}
-            for load in ("exchange", "batch"):
+                print(f"{run.labels[k]}: {load_name(load)}: {why}", file=sys.stderr)
+            results: dict[str, Any] = {"nginx_workers": srv.workers, "large": {},
+                                       "loadavg_start": loadavg_start, "phases_s": phases}
+            for load in LARGE_LOADS:
                 results["large"][load] = run.large(load)
+            phase("large")
             results["small"] = {"short": run.small("short")}
-            per_large = {k: _med(v) for k, v in results["large"]["exchange"].items()}
+            phase("small")
+            results["scale"] = run.scale()
+            phase("scale")
+            per_large = {k: _med(v) for k, v in results["large"]["exchange"].items()
+                         if k not in LIMIT_LABELS}
             per_small = {k: _med(v) / plan.small_calls for k, v in results["small"]["short"].items()}
             results["threads"] = {
                 "exchange": run.threads("exchange", plan.thread_large_calls, per_large),
@@ -668,8 +958,20 @@ def main(argv: list[str] | None = None) -> int:
                 "exchange": run.capacity("exchange", plan.thread_large_calls),
                 "short": run.capacity("short", plan.thread_small_calls),
             }
-            results["memory"] = {} if args.no_memory else run.memory()
+            phase("threads")
+            results["memory"] = {}
+            results["scale_memory"] = {}
+            if not args.no_memory:
+                results["memory"]["exchange"] = run.memory("exchange")
+                if plan.wide_memory:
+                    for load in WIDE_LOADS:
+                        results["memory"][load] = run.memory(load)
+                    for n in plan.scale_sizes:
+                        results["scale_memory"][n] = run.memory(f"scale:{n}")
+            phase("memory")
             run.close()
+        results["startup"] = startup.measure(plan.startup_runs)
+        phase("startup")
         elapsed = time.perf_counter() - started
         rep = build_report(run, "smoke" if args.smoke else "full", results, elapsed)
     finally:
@@ -678,7 +980,10 @@ def main(argv: list[str] | None = None) -> int:
         import shutil
         shutil.rmtree(data_dir, ignore_errors=True)
 
+    problem = scale_picture(rep.data["results"]["scale"], run.labels, png)
+    rep.data["scale_picture"] = problem or png
     print("\n".join(rep.lines))
+    print(f"scale picture: {problem or png}")
     os.makedirs(os.path.dirname(os.path.abspath(args.json)), exist_ok=True)
     with open(args.json, "w") as fh:
         json.dump(rep.data, fh, indent=2)

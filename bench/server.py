@@ -1,4 +1,5 @@
-"""Canned quote replies and the loopback nginx that serves them.
+"""Canned replies (quotes, wide statement and ratio rows, the exchange reply at several
+sizes) and the loopback nginx that serves them.
 
 The replies are generated once per run from a fixed seed, written as JSON files into a temporary
 directory, and served by nginx (Debian's nginx-light) with keep-alive on a free port of 127.0.0.1.
@@ -20,6 +21,8 @@ import subprocess
 import tempfile
 import time
 from dataclasses import dataclass, field
+
+import wide
 
 # Paths of the replies, relative to the server root; the query string is ignored.
 EXCHANGE_PATH = "/stable/batch-exchange-quote"
@@ -146,6 +149,19 @@ class Dataset:
     batch: Reply
     short: Reply
     batch_symbols: list[str]
+    # The wide records ("balance", "ratios") and the exchange reply at several sizes.
+    wide: dict[str, Reply] = field(default_factory=dict)
+    scale: dict[int, Reply] = field(default_factory=dict)
+
+    def replies(self) -> list[Reply]:
+        return [self.exchange, self.batch, self.short, *self.wide.values(), *self.scale.values()]
+
+    def reply(self, load: str) -> Reply:
+        if load.startswith("scale:"):
+            return self.scale[int(load.split(":", 1)[1])]
+        if load in self.wide:
+            return self.wide[load]
+        return getattr(self, load)
 
 
 def _write(path: str, rows: list[dict], indent: int | None) -> int:
@@ -155,14 +171,21 @@ def _write(path: str, rows: list[dict], indent: int | None) -> int:
     return len(text)
 
 
+def _sample_indices(rows: list) -> list[int]:
+    return sorted({0, len(rows) // 3, len(rows) // 2, len(rows) - 1}) if rows else []
+
+
 def _sample(rows: list[dict], fields: tuple[str, ...]) -> list[tuple[int, tuple]]:
-    idx = sorted({0, len(rows) // 3, len(rows) // 2, len(rows) - 1}) if rows else []
-    return [(i, expected_values(rows[i], fields)) for i in idx]
+    return [(i, expected_values(rows[i], fields)) for i in _sample_indices(rows)]
+
+
+WIDE_PATHS = {"balance": "/stable/balance-sheet-statement", "ratios": "/stable/ratios"}
 
 
 def generate(directory: str, exchange_rows: int, batch_rows: int, seed: int = 20241216,
-             indent: int | None = 2) -> Dataset:
-    """Writes the three replies into `directory` and describes them."""
+             indent: int | None = 2, wide_rows: dict[str, int] | None = None,
+             scale_sizes: list[int] | None = None) -> Dataset:
+    """Writes the replies into `directory` and describes them."""
     rng = random.Random(seed)
     syms = _symbols(rng, max(exchange_rows, batch_rows))
     short_rows = [_short_row(rng, s) for s in syms[:exchange_rows]]
@@ -175,7 +198,30 @@ def generate(directory: str, exchange_rows: int, batch_rows: int, seed: int = 20
     for reply, rows in ((exchange, short_rows), (batch, full_rows), (short, one_row)):
         reply.nbytes = _write(os.path.join(directory, reply.filename), rows, indent)
         reply.samples = _sample(rows, reply.fields)
-    return Dataset(exchange, batch, short, batch_symbols=syms[:100])
+    ds = Dataset(exchange, batch, short, batch_symbols=syms[:100])
+
+    for kind, count in (wide_rows or {}).items():
+        table = wide.TABLES[kind]
+        make = wide.ROW_MAKERS[kind]
+        # Many periods of a few companies, as a long history of one would look.
+        rows = [make(rng, syms[i % 50], i) for i in range(count)]
+        fields = tuple(k for k, _ in table)
+        reply = Reply(WIDE_PATHS[kind], f"{kind}.json", count, fields=fields)
+        reply.nbytes = _write(os.path.join(directory, reply.filename), rows, indent)
+        reply.samples = [(i, wide.expected(rows[i], table)) for i in _sample_indices(rows)]
+        ds.wide[kind] = reply
+
+    if scale_sizes:
+        srng = random.Random(seed + 1)
+        ssyms = _symbols(srng, max(scale_sizes))
+        rows = [_short_row(srng, s) for s in ssyms]
+        for n in sorted(scale_sizes):
+            part = rows[:n]
+            reply = Reply(f"/scale/{n}{EXCHANGE_PATH}", f"scale-{n}.json", n, fields=SHORT_FIELDS)
+            reply.nbytes = _write(os.path.join(directory, reply.filename), part, indent)
+            reply.samples = _sample(part, SHORT_FIELDS)
+            ds.scale[n] = reply
+    return ds
 
 
 _CONFIG = """\
@@ -257,7 +303,7 @@ class NginxServer:
 
     def _config(self, port: int) -> str:
         locs = []
-        for reply in (self.dataset.exchange, self.dataset.batch, self.dataset.short):
+        for reply in self.dataset.replies():
             target = os.path.join(self.data_dir, reply.filename)
             locs.append(f"        location = {reply.path} {{ alias {target}; }}")
         # As root the workers would drop to "nobody"; keep them as the invoking user instead so
