@@ -7,6 +7,8 @@ Every contender offers `fetch(load)`, returning a list of rows, for the loads
     short      GET /stable/quote-short?symbol=AAPL                           (one compact quote)
     balance    GET /stable/balance-sheet-statement?symbol=AAPL               (61-field rows)
     ratios     GET /stable/ratios?symbol=AAPL                                (66-field rows)
+    bulk_balance  GET /stable/balance-sheet-statement-bulk?year=2024&period=FY  (61 fields,
+               the amounts numeric strings)
     scale:N    the exchange reply of N rows, under /scale/N/stable/...
 (`exchange()`, `batch()` and `short()` are the first three), and `values(row, fields)`, which
 reads one row back as a tuple of the wire fields' values, in the order of `fields`, for the
@@ -89,6 +91,8 @@ class Contender:
             return f"{self.base_url}/stable/balance-sheet-statement?symbol={ONE_SYMBOL}"
         if load == "ratios":
             return f"{self.base_url}/stable/ratios?symbol={ONE_SYMBOL}"
+        if load == "bulk_balance":
+            return f"{self.base_url}/stable/balance-sheet-statement-bulk?year=2024&period=FY"
         if load.startswith("scale:"):
             return (f"{self.base_url}/scale/{scale_rows(load)}/stable/batch-exchange-quote"
                     f"?exchange={EXCHANGE}&short=true")
@@ -140,6 +144,7 @@ class Quarn(Contender):
             "short": lambda: c.quote.short(ONE_SYMBOL),
             "balance": lambda: c.statements.balance.statement(ONE_SYMBOL),
             "ratios": lambda: c.statements.ratios.financial_ratios(ONE_SYMBOL),
+            "bulk_balance": lambda: c.bulk.balance_sheet_statements(2024, "FY"),
         }
 
     def fetch(self, load: str) -> list:

@@ -53,7 +53,7 @@ class Plan:
     thread_small_calls: int  # least one-row calls per thread count
     thread_seconds: float  # aim for about this long per thread count at one thread
     thread_max_calls: int
-    wide_rows: int  # rows of each wide-record reply
+    wide_rows: int  # rows of each wide-record reply (twice as many in the bulk one)
     scale_sizes: list[int]  # rows of the exchange reply in the scale runs
     scale_repeats: int
     startup_runs: int  # fresh interpreters per start-up figure
@@ -84,6 +84,8 @@ TARGETS = [
     ("large", "balance", "requests_pydantic", 0.1),
     ("large", "ratios", "requests_msgspec", 0.5),
     ("large", "ratios", "requests_pydantic", 0.1),
+    ("large", "bulk_balance", "requests_msgspec", 0.5),
+    ("large", "bulk_balance", "requests_pydantic", 0.1),
     ("small", "short", "requests_json", 0.5),
 ]
 MEMORY_TARGET = ("requests_msgspec", 1.0)
@@ -103,10 +105,11 @@ LOADS = {
     "short": "quote-short",
     "balance": "balance-sheet-statement",
     "ratios": "ratios",
+    "bulk_balance": "balance-sheet-statement-bulk",
 }
 QUOTE_LOADS = ("exchange", "batch", "short")
-WIDE_LOADS = ("balance", "ratios")
-LARGE_LOADS = ("exchange", "batch", "balance", "ratios")
+WIDE_LOADS = ("balance", "ratios", "bulk_balance")
+LARGE_LOADS = ("exchange", "batch", *WIDE_LOADS)
 # Pseudo-contenders of the limit: measured on the bytes the floor fetched.
 LIMIT_PARSE = "limit_parse"
 LIMIT_OBJECTS = "limit_objects"
@@ -918,7 +921,8 @@ def main(argv: list[str] | None = None) -> int:
         loadavg_start = _loadavg()
         dataset = server.generate(data_dir, plan.exchange_rows, plan.batch_rows,
                                   indent=None if args.compact else 2,
-                                  wide_rows={k: plan.wide_rows for k in WIDE_LOADS},
+                                  wide_rows={k: plan.wide_rows * (2 if k.startswith("bulk") else 1)
+                                             for k in WIDE_LOADS},
                                   scale_sizes=plan.scale_sizes)
         with server.NginxServer(data_dir, dataset) as srv:
             run = Run(plan, dataset, srv.base_url, selected)

@@ -1,4 +1,4 @@
-"""Canned replies (quotes, wide statement and ratio rows, the exchange reply at several
+"""Canned replies (quotes, wide statement, ratio and bulk statement rows, the exchange reply at several
 sizes) and the loopback nginx that serves them.
 
 The replies are generated once per run from a fixed seed, written as JSON files into a temporary
@@ -179,7 +179,8 @@ def _sample(rows: list[dict], fields: tuple[str, ...]) -> list[tuple[int, tuple]
     return [(i, expected_values(rows[i], fields)) for i in _sample_indices(rows)]
 
 
-WIDE_PATHS = {"balance": "/stable/balance-sheet-statement", "ratios": "/stable/ratios"}
+WIDE_PATHS = {"balance": "/stable/balance-sheet-statement", "ratios": "/stable/ratios",
+              "bulk_balance": "/stable/balance-sheet-statement-bulk"}
 
 
 def generate(directory: str, exchange_rows: int, batch_rows: int, seed: int = 20241216,
@@ -203,8 +204,10 @@ def generate(directory: str, exchange_rows: int, batch_rows: int, seed: int = 20
     for kind, count in (wide_rows or {}).items():
         table = wide.TABLES[kind]
         make = wide.ROW_MAKERS[kind]
-        # Many periods of a few companies, as a long history of one would look.
-        rows = [make(rng, syms[i % 50], i) for i in range(count)]
+        # Many periods of a few companies, as a long history of one would look (the bulk
+        # dataset: one period of many companies).
+        spread = len(syms) if kind.startswith("bulk") else 50
+        rows = [make(rng, syms[i % spread], i) for i in range(count)]
         fields = tuple(k for k, _ in table)
         reply = Reply(WIDE_PATHS[kind], f"{kind}.json", count, fields=fields)
         reply.nbytes = _write(os.path.join(directory, reply.filename), rows, indent)

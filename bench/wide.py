@@ -1,5 +1,6 @@
-"""Wide records for the benchmark: the balance-sheet statement (61 fields) and the financial
-ratios (66 fields), as the service writes them, and the field tables from which the msgspec
+"""Wide records for the benchmark: the balance-sheet statement (61 fields), the financial
+ratios (66 fields) and the bulk balance-sheet statement (61 fields, its amounts numeric strings),
+as the service writes them, and the field tables from which the msgspec
 Structs and pydantic models of the contenders are made, so that every contender reads the same
 fields into the same Python types.
 """
@@ -56,10 +57,14 @@ priceToFairValue debtToMarketCap effectiveTaxRate enterpriseValueMultiple divide
 
 BALANCE_FIELDS: list[tuple[str, str]] = _STATEMENT_HEAD + [(k, FLOAT) for k in _BALANCE_AMOUNTS]
 RATIOS_FIELDS: list[tuple[str, str]] = _PERIOD_HEAD + [(k, FLOAT) for k in _RATIOS]
-assert len(BALANCE_FIELDS) == 61 and len(RATIOS_FIELDS) == 66
+# The bulk dataset writes every amount as a string holding the number ("29943000000"), which
+# typed readers keep as text.
+BULK_BALANCE_FIELDS: list[tuple[str, str]] = _STATEMENT_HEAD + [(k, STR) for k in _BALANCE_AMOUNTS]
+assert len(BALANCE_FIELDS) == 61 and len(RATIOS_FIELDS) == 66 and len(BULK_BALANCE_FIELDS) == 61
 
-TABLES = {"balance": BALANCE_FIELDS, "ratios": RATIOS_FIELDS}
-CLASS_NAMES = {"balance": "BalanceSheetStatement", "ratios": "FinancialRatios"}
+TABLES = {"balance": BALANCE_FIELDS, "ratios": RATIOS_FIELDS, "bulk_balance": BULK_BALANCE_FIELDS}
+CLASS_NAMES = {"balance": "BalanceSheetStatement", "ratios": "FinancialRatios",
+               "bulk_balance": "BulkBalanceSheetStatement"}
 
 
 def attr(key: str) -> str:
@@ -107,7 +112,14 @@ def ratios_row(rng: random.Random, symbol: str, index: int) -> dict[str, Any]:
     return row
 
 
-ROW_MAKERS = {"balance": balance_row, "ratios": ratios_row}
+def bulk_balance_row(rng: random.Random, symbol: str, index: int) -> dict[str, Any]:
+    row = balance_row(rng, symbol, index)
+    for key in _BALANCE_AMOUNTS:
+        row[key] = str(row[key])
+    return row
+
+
+ROW_MAKERS = {"balance": balance_row, "ratios": ratios_row, "bulk_balance": bulk_balance_row}
 
 
 def expected(row: dict[str, Any], table: list[tuple[str, str]]) -> tuple:
