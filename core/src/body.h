@@ -19,6 +19,7 @@ class ByteBuffer {
 
   const char* data() const { return data_ ? data_ : kEmpty; }
   size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }  // excluding padding
   std::string_view view() const { return {data(), size_}; }
 
   // Appends bytes, growing geometrically; keeps padding zeroed after the end.

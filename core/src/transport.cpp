@@ -163,6 +163,7 @@ struct Exchange {
   bool redirect = false;            // redirect status: the body is not read
   bool stopped_on_purpose = false;  // the transfer was ended here, not by a failure
   bool limit_exceeded = false;
+  uint64_t declared = 0;  // the declared body length, 0 when none was declared
   HeaderMap headers;
   std::shared_ptr<ByteBuffer> body;
 };
@@ -202,6 +203,7 @@ bool finish_head(Exchange& ex) {
   }
   ex.body = std::make_shared<ByteBuffer>();
   if (declared) ex.body->reserve(static_cast<size_t>(std::min<uint64_t>({ex.limit, *declared, 8192})));
+  ex.declared = declared ? *declared : 0;
   return true;
 }
 
@@ -256,6 +258,11 @@ size_t on_body(char* data, size_t size, size_t nmemb, void* userdata) {
     return 0;
   }
   try {
+    // The first allocation stays small whatever the head declares; once the body outgrows it,
+    // the declared length (within the limit, checked above) is where it ends, so the buffer
+    // grows to it once instead of doubling and copying its way there.
+    if (ex.declared > 0 && held + n > ex.body->capacity() && held + n <= ex.declared)
+      ex.body->reserve(static_cast<size_t>(ex.declared));
     ex.body->append(data, n);
   } catch (...) {
     return 0;

@@ -116,6 +116,27 @@ TEST(DefaultExecutor, BodyCap) {
   }
 }
 
+TEST(DefaultExecutor, DeclaredBodyGrowsOnceToItsLength) {
+  // Past the first small allocation a declared body is held in a buffer of exactly its
+  // length; without a declared length the buffer grows geometrically.
+  TestServer server;
+  auto exec = make_executor();
+  const std::string body = repeat('x', 100000);
+  for (Reply::Framing framing : {Reply::Framing::Length, Reply::Framing::Chunked}) {
+    Reply reply;
+    reply.framing = framing;
+    reply.chunks = {body.substr(0, 30000), body.substr(30000)};
+    reply.body = body;
+    server.route("/grow", reply);
+    ExchangeOutcome out = exec->execute(get(server.origin() + "/grow", 1 << 20));
+    ASSERT_TRUE(out.ok());
+    ASSERT_NE(out.response().body, nullptr);
+    EXPECT_EQ(out.response().body->view(), body);
+    if (framing == Reply::Framing::Length) EXPECT_EQ(out.response().body->capacity(), body.size());
+    else EXPECT_GE(out.response().body->capacity(), body.size());
+  }
+}
+
 TEST(DefaultExecutor, DeclaredLengthAboveLimitIsNotRead) {
   // The server declares a huge body and sends none of it: reading would wait forever.
   TestServer server;
