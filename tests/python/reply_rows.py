@@ -1,4 +1,5 @@
-"""Helpers for tests that edit one element of a canned reply."""
+"""Helpers shared by the domain tests: serving canned replies, editing one element of them,
+reading sample tables and comparing decoded values."""
 
 import json
 
@@ -31,3 +32,49 @@ def body_with(element, **changes):
     for marker, raw in raws.items():
         text = text.replace(marker, raw)
     return text
+
+
+def replier(prefix):
+    """reply(server, endpoint, body): serve `body` (JSON text, bytes or a value to encode) at
+    prefix + endpoint."""
+
+    def reply(server, endpoint, body):
+        if not isinstance(body, (str, bytes)):
+            body = json.dumps(body)
+        server.reply(prefix + endpoint, body)
+
+    return reply
+
+
+def sample_caller(reply, paths, samples, namespace):
+    """call_sample(server, client, name, body): serve `body` at the path of the sample's method
+    and call that method of client.<namespace> with the sample's arguments. Each sample starts
+    (method, args, ...)."""
+
+    def call_sample(server, client, name, body):
+        method, args = samples[name][:2]
+        reply(server, paths[method], body)
+        return getattr(getattr(client, namespace), method)(*args)
+
+    return call_sample
+
+
+def row_views(samples, column=2):
+    """element_of(name) and expected_of(name) for a sample table whose `column` holds rows of
+    (JSON key, attribute, value sent, value expected): the element sent and its to_dict()."""
+
+    def element_of(name):
+        return {key: sent for key, _, sent, _ in samples[name][column]}
+
+    def expected_of(name):
+        return {attr: value for _, attr, _, value in samples[name][column]}
+
+    return element_of, expected_of
+
+
+def assert_same_values(got, expected):
+    """Same keys in the same order, values of the same type and equal."""
+    assert list(got) == list(expected)
+    for key, value in expected.items():
+        assert type(got[key]) is type(value), key
+        assert got[key] == value, key

@@ -6,6 +6,9 @@ import datetime as dt
 import json
 import math
 
+import reply_rows
+from reply_rows import DROP
+
 # Head values as the service sends them (by JSON key) and as the models return them.
 HEAD_JSON = {"date": "2024-09-28", "symbol": "AAPL", "reportedCurrency": "USD", "cik": "0000320193",
              "filingDate": "2024-11-01", "acceptedDate": "2024-11-01 06:01:36", "fiscalYear": "2024",
@@ -72,14 +75,9 @@ class Row:
         return json.dumps(value)
 
 
-DROP = object()
-
-
 def assert_same_values(got, expected):
     """Same keys in the same order, values of the same type and equal (signed zeros too)."""
-    assert list(got) == list(expected)
+    reply_rows.assert_same_values(got, expected)
     for key, value in expected.items():
-        assert type(got[key]) is type(value), key
-        assert got[key] == value, key
         if isinstance(value, float):
             assert math.copysign(1, got[key]) == math.copysign(1, value), key

@@ -9,6 +9,8 @@ import pytest
 from quarn._native import analyst as analyst_mod
 from quarn._native.errors import QuarnDecodeError, QuarnValidationError
 
+from reply_rows import assert_same_values
+
 D = dt.date
 P = "/stable/"
 MAX = 18446744073709551615
@@ -133,12 +135,6 @@ def call(server, client, name, body):
     server.reply(P + PATHS[method], body if isinstance(body, str) else json.dumps(body))
     args = ("AAPL", "annual") if method == "financial_estimates" else ("AAPL",)
     return getattr(client.analyst, method)(*args)
-
-
-def assert_same_values(got, expected):
-    assert list(got) == list(expected)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value) and got[key] == value, key
 
 
 @pytest.mark.parametrize("name", MODEL_NAMES)

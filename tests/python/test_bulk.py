@@ -13,7 +13,7 @@ import quarn
 from quarn._native import bulk as bulk_mod
 from quarn._native.company import CompanyProfile
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
-from reply_rows import DROP, Raw, body_with
+from reply_rows import DROP, Raw, body_with, replier
 
 D = dt.date
 DT = dt.datetime
@@ -25,10 +25,7 @@ NO_ARGUMENT_METHODS = ["stock_ratings", "dcf_valuations", "financial_scores", "p
                        "upgrades_downgrades_consensus", "key_metrics_ttm", "financial_ratios_ttm", "stock_peers"]
 
 
-def reply(server, path, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + path, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------

@@ -13,7 +13,7 @@ import quarn.commitment_of_traders
 from quarn._native import commitment_of_traders as cot_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
-from reply_rows import DROP, Raw, body_with
+from reply_rows import DROP, Raw, body_with, replier
 
 D = dt.date
 DT = dt.datetime
@@ -22,10 +22,7 @@ REPORT, ANALYSIS, LISTING = ("commitment-of-traders-report", "commitment-of-trad
                              "commitment-of-traders-list")
 
 
-def reply(server, endpoint, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + endpoint, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------

@@ -11,16 +11,13 @@ import quarn
 from quarn._native import company as company_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
+from reply_rows import DROP, Raw, assert_same_values, body_with, replier, sample_caller
+
 D = dt.date
 DT = dt.datetime
 
 PREFIX = "/stable/"
-
-
-def reply(server, endpoint, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + endpoint, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------
@@ -205,17 +202,7 @@ MODEL_NAMES = sorted(SAMPLES)
 PATHS = {method: path for method, _, _, path, _ in REQUESTS}
 
 
-def call_sample(server, client, name, elements):
-    method, args, _, _ = SAMPLES[name]
-    reply(server, PATHS[method], elements)
-    return getattr(client.company, method)(*args)
-
-
-def assert_same_values(got, expected):
-    assert list(got) == list(expected)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value), key
-        assert got[key] == value, key
+call_sample = sample_caller(reply, PATHS, SAMPLES, "company")
 
 
 @pytest.mark.parametrize("name", MODEL_NAMES)
@@ -285,34 +272,6 @@ def test_each_missing_key_fails_the_reply(server, client, name):
         else:
             with pytest.raises(QuarnDecodeError):
                 call_sample(server, client, name, [element, broken])
-
-
-class Raw:
-    """A JSON value written exactly as its text."""
-
-    def __init__(self, text):
-        self.text = text
-
-
-DROP = object()
-
-
-def body_with(element, **changes):
-    element = dict(element)
-    raws = {}
-    for key, value in changes.items():
-        if value is DROP:
-            element.pop(key, None)
-        elif isinstance(value, Raw):
-            marker = f"@@raw{len(raws)}@@"
-            raws[json.dumps(marker)] = value.text
-            element[key] = marker
-        else:
-            element[key] = value
-    text = json.dumps([element])
-    for marker, raw in raws.items():
-        text = text.replace(marker, raw)
-    return text
 
 
 # (record, changes to its sample element) that the reader must refuse.

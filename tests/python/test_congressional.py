@@ -11,14 +11,11 @@ import quarn
 from quarn._native import congressional as cg_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
+from reply_rows import DROP, Raw, assert_same_values, body_with, replier, row_views, sample_caller
+
 D = dt.date
 PREFIX = "/stable/"
-
-
-def reply(server, endpoint, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + endpoint, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------
@@ -163,25 +160,8 @@ PATHS = {method: path for method, _, _, path, _ in REQUESTS}
 NESTED = {"debt_details", "value_range", "income_range"}
 
 
-def element_of(name):
-    return {key: sent for key, _, sent, _ in SAMPLES[name][2]}
-
-
-def expected_of(name):
-    return {attr: value for _, attr, _, value in SAMPLES[name][2]}
-
-
-def call_sample(server, client, name, elements):
-    method, args, _ = SAMPLES[name]
-    reply(server, PATHS[method], elements)
-    return getattr(client.congressional, method)(*args)
-
-
-def assert_same_values(got, expected):
-    assert list(got) == list(expected)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value), key
-        assert got[key] == value, key
+element_of, expected_of = row_views(SAMPLES)
+call_sample = sample_caller(reply, PATHS, SAMPLES, "congressional")
 
 
 @pytest.mark.parametrize("name", MODEL_NAMES)
@@ -310,34 +290,6 @@ def test_net_worth_constructor_takes_models_for_nested_fields():
                                               if k != "income"})
 
 
-DROP = object()
-
-
-class Raw:
-    """A JSON value written exactly as its text."""
-
-    def __init__(self, text):
-        self.text = text
-
-
-def body_with(element, changes):
-    element = dict(element)
-    raws = {}
-    for key, value in changes.items():
-        if value is DROP:
-            del element[key]
-            continue
-        if isinstance(value, Raw):
-            marker = f"@@raw{len(raws)}@@"
-            raws[json.dumps(marker)] = value.text
-            value = marker
-        element[key] = value
-    text = json.dumps([element])
-    for marker, raw in raws.items():
-        text = text.replace(marker, raw)
-    return text
-
-
 # (record, changes to its sample element) that the reader must refuse.
 BAD_ELEMENTS = [
     ("CongressionalTrade", {"capitalGainsOver200USD": "true"}),
@@ -387,7 +339,7 @@ def test_refused_element_fails_the_whole_reply(server, client, name, changes):
     method, args, _ = SAMPLES[name]
     path = PATHS[method]
     element = element_of(name)
-    reply(server, path, "[" + json.dumps(element) + "," + body_with(element, changes)[1:])
+    reply(server, path, "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
     with pytest.raises(QuarnDecodeError) as info:
         getattr(client.congressional, method)(*args)
     assert info.value.endpoint == path

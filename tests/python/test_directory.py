@@ -11,11 +11,10 @@ from quarn._native import _testing
 from quarn._native import directory as directory_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
+from reply_rows import DROP, replier
+
 PREFIX = "/stable/"
-
-
-def reply(server, path, body):
-    server.reply(PREFIX + path, body if isinstance(body, (str, bytes)) else json.dumps(body))
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------
@@ -135,7 +134,6 @@ def test_array_form_of_the_wrong_length_names_the_field_count(name, row, reason)
     assert (where["row"], where["reason"]) == (0, reason)
 
 
-DROP = object()
 # (record, changes to its sample element, or a whole element) that fail the whole reply.
 BAD_ELEMENTS = [
     ("CompanySymbol", {"symbol": "AAPL,MSFT"}),

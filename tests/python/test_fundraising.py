@@ -11,17 +11,12 @@ import pytest
 import quarn
 from quarn._native import fundraising as fr_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
-from reply_rows import DROP, Raw, body_with
+from reply_rows import DROP, Raw, body_with, replier, sample_caller
 
 D = dt.date
 DT = dt.datetime
 PREFIX = "/stable/"
-
-
-def reply(server, endpoint, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + endpoint, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------
@@ -134,10 +129,7 @@ SAMPLES = {
 PATHS = {method: path for method, _, _, path, _ in REQUESTS}
 
 
-def call_sample(server, client, name, body):
-    method, args, _ = SAMPLES[name]
-    reply(server, PATHS[method], body)
-    return getattr(client.fundraising, method)(*args)
+call_sample = sample_caller(reply, PATHS, SAMPLES, "fundraising")
 
 
 def priced(text, **changes):

@@ -13,17 +13,12 @@ from quarn._native import funds as funds_mod
 from quarn._native import institutional_ownership as io_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
-from reply_rows import DROP, Raw, body_with
+from reply_rows import DROP, Raw, assert_same_values, body_with, replier, row_views, sample_caller
 
 D = dt.date
 DT = dt.datetime
 PREFIX = "/stable/"
-
-
-def reply(server, endpoint, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + endpoint, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------
@@ -184,25 +179,8 @@ MODEL_NAMES = sorted(SAMPLES)
 PATHS = {method: path for method, _, _, path, _ in REQUESTS}
 
 
-def element_of(name):
-    return {key: sent for key, _, sent, _ in SAMPLES[name][2]}
-
-
-def expected_of(name):
-    return {attr: value for _, attr, _, value in SAMPLES[name][2]}
-
-
-def call_sample(server, client, name, elements):
-    method, args, _ = SAMPLES[name]
-    reply(server, PATHS[method], elements)
-    return getattr(client.funds, method)(*args)
-
-
-def assert_same_values(got, expected):
-    assert list(got) == list(expected)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value), key
-        assert got[key] == value, key
+element_of, expected_of = row_views(SAMPLES)
+call_sample = sample_caller(reply, PATHS, SAMPLES, "funds")
 
 
 @pytest.mark.parametrize("name", MODEL_NAMES)

@@ -11,14 +11,11 @@ import quarn
 from quarn._native import insider_trading as insider_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
+from reply_rows import DROP, Raw, assert_same_values, body_with, replier, sample_caller
+
 D = dt.date
 PREFIX = "/stable/"
-
-
-def reply(server, endpoint, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + endpoint, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------
@@ -132,17 +129,7 @@ MODEL_NAMES = sorted(SAMPLES)
 PATHS = {method: path for method, _, _, path, _ in REQUESTS}
 
 
-def call_sample(server, client, name, elements):
-    method, args, _, _ = SAMPLES[name]
-    reply(server, PATHS[method], elements)
-    return getattr(client.insider_trading, method)(*args)
-
-
-def assert_same_values(got, expected):
-    assert list(got) == list(expected)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value), key
-        assert got[key] == value, key
+call_sample = sample_caller(reply, PATHS, SAMPLES, "insider_trading")
 
 
 @pytest.mark.parametrize("name", MODEL_NAMES)
@@ -172,34 +159,6 @@ def test_array_form_and_missing_keys(server, client, name):
     for key in element:
         with pytest.raises(QuarnDecodeError):
             call_sample(server, client, name, [element, {k: v for k, v in element.items() if k != key}])
-
-
-DROP = object()
-
-
-class Raw:
-    """A JSON value written exactly as its text."""
-
-    def __init__(self, text):
-        self.text = text
-
-
-def body_with(element, changes):
-    element = dict(element)
-    raws = {}
-    for key, value in changes.items():
-        if value is DROP:
-            del element[key]
-            continue
-        if isinstance(value, Raw):
-            marker = f"@@raw{len(raws)}@@"
-            raws[json.dumps(marker)] = value.text
-            value = marker
-        element[key] = value
-    text = json.dumps([element])
-    for marker, raw in raws.items():
-        text = text.replace(marker, raw)
-    return text
 
 
 # (record, changes to its sample element) that the reader must refuse.
@@ -242,7 +201,7 @@ BAD_ELEMENTS = [
 def test_refused_element_fails_the_whole_reply(server, client, name, changes):
     method, args, element, _ = SAMPLES[name]
     path = PATHS[method]
-    reply(server, path, "[" + json.dumps(element) + "," + body_with(element, changes)[1:])
+    reply(server, path, "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
     with pytest.raises(QuarnDecodeError) as info:
         getattr(client.insider_trading, method)(*args)
     assert info.value.endpoint == path

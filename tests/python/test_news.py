@@ -2,7 +2,6 @@
 
 import copy
 import datetime as dt
-import json
 import pickle
 
 import pytest
@@ -11,16 +10,13 @@ import quarn
 from quarn._native import news as news_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
+from reply_rows import assert_same_values, replier
+
 D = dt.date
 DT = dt.datetime
 
 PREFIX = "/stable/"
-
-
-def reply(server, endpoint, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + endpoint, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------
@@ -120,13 +116,6 @@ def call_sample(server, client, name, elements):
     method, path, args, _, _ = SAMPLES[name]
     reply(server, path, elements)
     return getattr(client.news, method)(*args)
-
-
-def assert_same_values(got, expected):
-    assert list(got) == list(expected)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value), key
-        assert got[key] == value, key
 
 
 @pytest.mark.parametrize("name", sorted(SAMPLES))

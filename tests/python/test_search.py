@@ -10,11 +10,10 @@ from quarn._native import screener as screener_mod
 from quarn._native import search as search_mod
 from quarn._native.errors import QuarnDecodeError, QuarnStatusError, QuarnValidationError
 
+from reply_rows import DROP, assert_same_values, replier
+
 PREFIX = "/stable/"
-
-
-def reply(server, path, body):
-    server.reply(PREFIX + path, body if isinstance(body, (str, bytes)) else json.dumps(body))
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------
@@ -148,13 +147,6 @@ def call_sample(server, client, name, elements):
     return getattr(getattr(client, ns), method)(*args)
 
 
-def assert_same_values(got, expected):
-    assert list(got) == list(expected)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value), key
-        assert got[key] == value, key
-
-
 @pytest.mark.parametrize("name", MODEL_NAMES)
 def test_reply_decodes_into_models(server, client, name):
     module, _, _, _, element, expected = SAMPLES[name]
@@ -177,7 +169,6 @@ def test_array_form_in_declaration_order(server, client, name):
 
 
 # (record, changes to its sample element) that fail the whole reply.
-DROP = object()
 BAD_ELEMENTS = [
     ("SymbolSearchResult", {"symbol": "AAPL,MSFT"}),
     ("SymbolSearchResult", {"currency": None}),

@@ -9,17 +9,12 @@ import pytest
 import quarn
 from quarn._native import sec_filings as sec_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
-from reply_rows import Raw, body_with
+from reply_rows import Raw, body_with, replier, sample_caller
 
 D = dt.date
 DT = dt.datetime
 PREFIX = "/stable/"
-
-
-def reply(server, endpoint, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + endpoint, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------
@@ -153,10 +148,7 @@ SAMPLES = {
 PATHS = {method: path for method, _, _, path, _ in REQUESTS}
 
 
-def call_sample(server, client, name, body):
-    method, args, _, _ = SAMPLES[name]
-    reply(server, PATHS[method], body)
-    return getattr(client.sec_filings, method)(*args)
+call_sample = sample_caller(reply, PATHS, SAMPLES, "sec_filings")
 
 
 @pytest.mark.parametrize("name", sorted(SAMPLES))

@@ -4,7 +4,6 @@ decoded into the statement models, argument refusals, the namespace classes."""
 import copy
 import datetime as dt
 import gc
-import json
 import math
 import pickle
 import types
@@ -17,18 +16,14 @@ from quarn._native.errors import QuarnDecodeError, QuarnValidationError
 from quarn._native.statements.balance import BalanceSheetStatement, BalanceSheetStatementTtm
 from quarn._native.statements.cash_flow import CashFlowStatement
 from quarn._native.statements.income import IncomeStatement
+from reply_rows import replier
 from statement_rows import DROP, Row, assert_same_values, camel
 
 D = dt.date
 DT = dt.datetime
 
 PREFIX = "/stable/"
-
-
-def reply(server, endpoint, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + endpoint, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------

@@ -3,7 +3,6 @@ ratio and growth models (irregular keys and their near misses), argument refusal
 module tree."""
 
 import copy
-import json
 import pickle
 import sys
 
@@ -14,13 +13,11 @@ from quarn._native.errors import QuarnDecodeError, QuarnValidationError
 from quarn._native.statements import growth as growth_mod
 from quarn._native.statements import metrics as metrics_mod
 from quarn._native.statements import ratios as ratios_mod
+from reply_rows import replier
 from statement_rows import DROP, Row, assert_same_values, camel
 
 PREFIX = "/stable/"
-
-
-def reply(server, endpoint, body):
-    server.reply(PREFIX + endpoint, body if isinstance(body, str) else json.dumps(body))
+reply = replier(PREFIX)
 
 
 # (namespace, method, endpoint path, record, takes limit and period)

@@ -12,6 +12,8 @@ import quarn
 from quarn._native import technical_indicators as ti_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
+from reply_rows import replier
+
 D = dt.date
 DT = dt.datetime
 
@@ -32,10 +34,7 @@ SERIES = {
 METHODS = list(SERIES)
 
 
-def reply(server, path, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + path, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 import copy
 import datetime as dt
-import json
 import pickle
 
 import pytest
@@ -11,16 +10,15 @@ import quarn
 from quarn._native import transcripts as transcripts_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
 
+from reply_rows import assert_same_values, replier
+
 D = dt.date
 
 PREFIX = "/stable/"
 LATEST, BY_QUARTER, DATES = "earning-call-transcript-latest", "earning-call-transcript", "earning-call-transcript-dates"
 
 
-def reply(server, endpoint, body):
-    if not isinstance(body, (str, bytes)):
-        body = json.dumps(body)
-    server.reply(PREFIX + endpoint, body)
+reply = replier(PREFIX)
 
 
 # ---- requests -------------------------------------------------------------------------------
@@ -86,13 +84,6 @@ def call_sample(server, client, name, elements):
     method, path, args, _, _ = SAMPLES[name]
     reply(server, path, elements)
     return getattr(client.transcripts, method)(*args)
-
-
-def assert_same_values(got, expected):
-    assert list(got) == list(expected)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value), key
-        assert got[key] == value, key
 
 
 @pytest.mark.parametrize("name", sorted(SAMPLES))
