@@ -197,6 +197,8 @@ inline constexpr Param kSymbol[] = {req("symbol", Arg::Ticker)};
 inline constexpr Param kSymbols[] = {req("symbols", Arg::Symbols)};
 inline constexpr Param kPaging[] = {opt("page", Arg::U32), opt("limit", Arg::U32)};
 inline constexpr Param kSymbolLimit[] = {req("symbol", Arg::Ticker), opt("limit", Arg::U32)};
+inline constexpr Param kCik[] = {req("cik", Arg::ValidatedText)};
+inline constexpr Param kName[] = {req("name", Arg::SearchTerm)};
 }  // namespace params
 
 }  // namespace quarn::ep

@@ -11,11 +11,11 @@ using ep::req;
 using ep::Param;
 using ep::QueryDesc;
 using ep::ResultKind;
+using ep::params::kSymbolLimit;
 using namespace quarn::records;
 
 // One company's events, and the events of a window of dates; each family's query types are
 // their own but share these lists.
-constexpr Param kCompanyEvents[] = {req("symbol", Arg::Ticker), opt("limit", Arg::U32)};
 constexpr Param kWindowPage[] = {opt("from_", "from", Arg::Date), opt("to", Arg::Date), opt("page", Arg::U32)};
 constexpr Param kCompanyEarnings[] = {req("symbol", Arg::Ticker), opt("limit", Arg::U32),
                                       opt("include_report_times", "includeReportTimes", Arg::Bool)};
@@ -23,9 +23,9 @@ constexpr Param kEarningsWindow[] = {opt("from_", "from", Arg::Date), opt("to", 
                                      opt("include_report_times", "includeReportTimes", Arg::Bool)};
 constexpr Param kWindow[] = {opt("from_", "from", Arg::Date), opt("to", Arg::Date)};
 
-constexpr QueryDesc kDividendsQuery{"DividendsQuery", kCompanyEvents};
+constexpr QueryDesc kDividendsQuery{"DividendsQuery", kSymbolLimit};
 constexpr QueryDesc kDividendsCalendarQuery{"DividendsCalendarQuery", kWindowPage};
-constexpr QueryDesc kStockSplitsQuery{"StockSplitsQuery", kCompanyEvents};
+constexpr QueryDesc kStockSplitsQuery{"StockSplitsQuery", kSymbolLimit};
 constexpr QueryDesc kStockSplitsCalendarQuery{"StockSplitsCalendarQuery", kWindowPage};
 constexpr QueryDesc kEarningsQuery{"EarningsQuery", kCompanyEarnings};
 constexpr QueryDesc kEarningsCalendarQuery{"EarningsCalendarQuery", kEarningsWindow};

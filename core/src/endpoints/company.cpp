@@ -12,15 +12,15 @@ using ep::req;
 using ep::Param;
 using ep::QueryDesc;
 using ep::ResultKind;
+using ep::params::kCik;
+using ep::params::kName;
 using ep::params::kPaging;
 using ep::params::kSymbol;
+using ep::params::kSymbolLimit;
 using ep::params::kSymbols;
 using namespace quarn::records;
 
-constexpr Param kCik[] = {req("cik", Arg::ValidatedText)};
-constexpr Param kName[] = {req("name", Arg::SearchTerm)};
 constexpr Param kYear[] = {opt("year", Arg::ValidatedText)};
-constexpr Param kSymbolLimit[] = {req("symbol", Arg::Ticker), opt("limit", Arg::U32)};
 constexpr Param kSymbolLimitRange[] = {req("symbol", Arg::Ticker), opt("limit", Arg::U32),
                                        opt("from_", "from", Arg::Date), opt("to", Arg::Date)};
 

@@ -11,13 +11,13 @@ using ep::Param;
 using ep::QueryDesc;
 using ep::req;
 using ep::ResultKind;
+using ep::params::kName;
 using ep::params::kPaging;
 using namespace quarn::records;
 
 // The member id always travels as "senateID", for the House as well. The trades-by-id
 // queries write it after page and limit, every other query before them.
 constexpr Param kSymbolPaging[] = {req("symbol", Arg::Ticker), opt("page", Arg::U32), opt("limit", Arg::U32)};
-constexpr Param kName[] = {req("name", Arg::SearchTerm)};
 constexpr Param kPagingMemberId[] = {opt("page", Arg::U32), opt("limit", Arg::U32),
                                      opt("member_id", "senateID", Arg::ValidatedText)};
 constexpr Param kProfiles[] = {opt("active", Arg::Bool),

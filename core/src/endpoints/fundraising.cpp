@@ -11,13 +11,13 @@ using ep::Param;
 using ep::QueryDesc;
 using ep::req;
 using ep::ResultKind;
+using ep::params::kCik;
+using ep::params::kName;
 using ep::params::kPaging;
 using namespace quarn::records;
 
 // The two families share the CIK lookup and the search; the Regulation D latest list also
 // filters by CIK, checked after the page and limit.
-constexpr Param kCik[] = {req("cik", Arg::ValidatedText)};
-constexpr Param kName[] = {req("name", Arg::SearchTerm)};
 constexpr Param kPagingCik[] = {opt("page", Arg::U32), opt("limit", Arg::U32), opt("cik", Arg::ValidatedText)};
 
 constexpr QueryDesc kOfferingByCikQuery{"OfferingByCikQuery", kCik};

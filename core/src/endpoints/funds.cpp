@@ -12,12 +12,12 @@ using ep::Param;
 using ep::QueryDesc;
 using ep::req;
 using ep::ResultKind;
+using ep::params::kName;
 using ep::params::kSymbol;
 using namespace quarn::records;
 
 constexpr Param kSymbolPeriodCik[] = {req("symbol", Arg::Ticker), req("year", Arg::U32),
                                       req("quarter", Arg::Quarter), opt("cik", Arg::ValidatedText)};
-constexpr Param kName[] = {req("name", Arg::SearchTerm)};
 constexpr Param kSymbolCik[] = {req("symbol", Arg::Ticker), opt("cik", Arg::ValidatedText)};
 
 // Every funds endpoint keeps a query type of its own, the six symbol-only ones included.

@@ -11,7 +11,9 @@ using ep::Param;
 using ep::QueryDesc;
 using ep::req;
 using ep::ResultKind;
+using ep::params::kName;
 using ep::params::kSymbol;
+using ep::params::kSymbolLimit;
 using namespace quarn::records;
 
 constexpr Param kLatest[] = {opt("date", Arg::Date), opt("page", Arg::U32), opt("limit", Arg::U32)};
@@ -21,8 +23,6 @@ constexpr Param kSearch[] = {opt("symbol", Arg::Ticker),
                              opt("reporting_cik", "reportingCik", Arg::ValidatedText),
                              opt("company_cik", "companyCik", Arg::ValidatedText),
                              opt("transaction_type", "transactionType", Arg::ValidatedText)};
-constexpr Param kName[] = {req("name", Arg::SearchTerm)};
-constexpr Param kSymbolLimit[] = {req("symbol", Arg::Ticker), opt("limit", Arg::U32)};
 
 constexpr QueryDesc kLatestInsiderTradesQuery{"LatestInsiderTradesQuery", kLatest};
 constexpr QueryDesc kInsiderTradesSearchQuery{"InsiderTradesSearchQuery", kSearch};

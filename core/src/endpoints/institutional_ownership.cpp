@@ -11,10 +11,10 @@ using ep::Param;
 using ep::QueryDesc;
 using ep::req;
 using ep::ResultKind;
+using ep::params::kCik;
 using ep::params::kPaging;
 using namespace quarn::records;
 
-constexpr Param kCik[] = {req("cik", Arg::ValidatedText)};
 constexpr Param kCikPage[] = {req("cik", Arg::ValidatedText), opt("page", Arg::U32)};
 constexpr Param kCikPeriod[] = {req("cik", Arg::ValidatedText), req("year", Arg::U32), req("quarter", Arg::Quarter)};
 constexpr Param kSymbolPeriod[] = {req("symbol", Arg::Ticker), req("year", Arg::U32), req("quarter", Arg::Quarter)};

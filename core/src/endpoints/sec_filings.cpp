@@ -11,6 +11,7 @@ using ep::Param;
 using ep::QueryDesc;
 using ep::req;
 using ep::ResultKind;
+using ep::params::kCik;
 using ep::params::kPaging;
 using ep::params::kSymbol;
 using namespace quarn::records;
@@ -26,7 +27,6 @@ constexpr Param kCikRange[] = {req("cik", Arg::ValidatedText), QUARN_SEC_FILING_
 #undef QUARN_SEC_FILING_RANGE
 
 constexpr Param kCompany[] = {req("company", Arg::SearchTerm)};
-constexpr Param kCik[] = {req("cik", Arg::ValidatedText)};
 constexpr Param kProfile[] = {req("symbol", Arg::Ticker), opt("cik_a", "cik-A", Arg::ValidatedText)};
 constexpr Param kSicDirectory[] = {opt("industry_title", "industryTitle", Arg::SearchTerm),
                                    opt("sic_code", "sicCode", Arg::SearchTerm)};
