@@ -14,6 +14,11 @@ class Raw:
 DROP = object()  # as a change: remove the key
 
 
+def drop(element, key):
+    """`element` without `key`."""
+    return {k: v for k, v in element.items() if k != key}
+
+
 def body_with(element, **changes):
     """The JSON text of a one-element array: `element` with the keys of `changes` replaced,
     dropped (DROP) or written raw (Raw)."""

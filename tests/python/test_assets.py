@@ -15,6 +15,8 @@ from quarn._native import forex as forex_mod
 from quarn._native import quote as quote_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
 
+from reply_rows import drop
+
 P = "/stable/"
 D = dt.date
 
@@ -156,10 +158,6 @@ def test_catalogue_reprs(client, server):
                           "to_name='US Dollar')")
     assert repr(gold) == ("CommodityListing(symbol='GCUSD', name='Gold Futures', exchange=None, trade_month='Dec', "
                           "currency='USD')")
-
-
-def drop(element, key):
-    return {k: v for k, v in element.items() if k != key}
 
 
 @pytest.mark.parametrize("attr, element", [

@@ -10,6 +10,8 @@ import quarn
 from quarn._native import economics as economics_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
 
+from reply_rows import drop
+
 P = "/stable/"
 D = dt.date
 
@@ -129,10 +131,6 @@ def test_calendar_leap_second_reads_as_second_59(client, server):
     (event,) = client.economics.calendar()
     with pytest.warns(UserWarning, match="ignored leap-second"):
         assert event.date == dt.datetime(2016, 12, 31, 23, 59, 59)
-
-
-def drop(element, key):
-    return {k: v for k, v in element.items() if k != key}
 
 
 @pytest.mark.parametrize("method, element", [

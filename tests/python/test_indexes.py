@@ -11,6 +11,8 @@ from quarn._native import indexes as indexes_mod
 from quarn._native import quote as quote_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
 
+from reply_rows import drop
+
 P = "/stable/"
 D = dt.date
 
@@ -145,10 +147,6 @@ def test_nullable_fields_need_their_keys(client, server):
     assert repr(a) == ("HistoricalIndexConstituent(date_added='December 23, 2024', added_security='Apollo Global "
                        "Management', removed_ticker=None, removed_security=None, date=datetime.date(2024, 12, 23), "
                        "symbol='APO', reason='Market capitalization change.')")
-
-
-def drop(element, key):
-    return {k: v for k, v in element.items() if k != key}
 
 
 @pytest.mark.parametrize("method, element", [
