@@ -24,6 +24,8 @@ size_t char_width(unsigned char lead) {
   return 4;
 }
 
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 bool opens_query_name(char c) {
   return c == ' ' || c == '"' || c == '&' || c == '\'' || c == ';' || c == '?';
 }
@@ -81,10 +83,15 @@ std::string Redactor::redact(std::string_view text) const {
     while (from < text.size()) {
       size_t m = text.find(lit, from);
       if (m == std::string_view::npos) break;
-      if (ranges.size() > first && m <= ranges.back().second)
-        ranges.back().second = m + lit.size();
+      // A literal that is not itself valid UTF-8 may begin or end inside a character of
+      // the text: the whole character goes with it, so the excerpt stays valid UTF-8.
+      size_t start = m, end = m + lit.size();
+      while (start > 0 && is_continuation(text[start])) --start;
+      while (end < text.size() && is_continuation(text[end])) ++end;
+      if (ranges.size() > first && start <= ranges.back().second)
+        ranges.back().second = end;
       else
-        ranges.emplace_back(m, m + lit.size());
+        ranges.emplace_back(start, end);
       from = m + char_width(static_cast<unsigned char>(text[m]));
     }
   }

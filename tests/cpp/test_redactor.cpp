@@ -74,6 +74,11 @@ TEST(Redactor, Literals) {
 
   const Redactor wide = with_secrets({"\xC3\xA9\xC3\xA9"});
   EXPECT_EQ(wide.redact("x\xC3\xA9\xC3\xA9\xC3\xA9y"), "x[REDACTED]y");
+
+  // A literal holding part of a character takes the whole character: no stray byte is left.
+  const Redactor partial = with_secrets({"\xC8", "\x89q"});
+  EXPECT_EQ(partial.redact("a\xC8\xB2b"), "a[REDACTED]b");
+  EXPECT_EQ(partial.redact("a\xE2\x80\x89q!"), "a[REDACTED]!");
 }
 
 TEST(Redactor, SecretQueryValues) {
