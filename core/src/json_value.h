@@ -24,7 +24,7 @@ struct Value {
   std::vector<Value> items;     // Array
   std::vector<Member> members;  // Object, ascending key order, keys unique
 
-  static Value null() { return Value{}; }
+  static Value null();
   static Value from_bool(bool b);
   static Value number(std::string text);  // the caller guarantees a JSON number text
   static Value string(std::string text);
@@ -41,6 +41,9 @@ struct Member {
   std::string key;
   Value value;
 };
+
+// Defined once Member is complete: building a Value needs its member vector's destructor.
+inline Value Value::null() { return Value{}; }
 
 // Structural equality: numbers by text, strings by content, arrays in order, objects by
 // their (sorted) members.
