@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs the Python test suite against the extension built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (g++, build-asan/). The interpreter is not instrumented: the
+# sanitizer runtime is preloaded into it, and leak checks are off, since the interpreter
+# keeps its own allocations until exit. Any finding aborts the run.
+#   scripts/asan-pytest.sh [pytest arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=build-asan
+cmake -S . -B "$dir" -G Ninja -DQUARN_SANITIZE=address,undefined -DQUARN_BUILD_TESTS=OFF -DQUARN_BUILD_EXTENSION=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" -j "${QUARN_JOBS:-$(nproc)}"
+stage=$dir/stage/quarn
+rm -rf "$dir/stage"; mkdir -p "$stage"
+cp -r python/quarn/. "$stage/"
+cp "$dir"/_native*.so "$stage/"
+cxx=${CXX:-g++}
+preload="$($cxx -print-file-name=libasan.so):$($cxx -print-file-name=libubsan.so)"
+cd tests/python
+LD_PRELOAD=$preload \
+ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=0 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+PYTHONPATH="../../$dir/stage" python3 -m pytest -q -p no:cacheprovider "$@"
