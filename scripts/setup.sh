@@ -8,7 +8,8 @@ if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl >/dev/null
+  g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl \
+  clang-14 libclang-rt-14-dev >/dev/null
 
 python3 -m pip install -q --upgrade "scikit-build-core>=0.9" cmake ninja pytest mypy
 python3 -m pip install -q -r tests/requirements.txt

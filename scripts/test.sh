@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the whole test suite: the C++ unit tests under CTest, the stub checks, the Python
-# tests and a smoke run of the benchmark.
+# Runs the whole test suite: the C++ unit tests under CTest (plain, then under the
+# sanitizers), short fuzz runs, the stub checks, the Python tests and a smoke run of the
+# benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +9,18 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/tests -G Ninja -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/tests -j "$jobs"
 ctest --test-dir build/tests --output-on-failure -j "$jobs"
+
+# The same C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer (any finding
+# fails), then a short fixed run of every fuzz target over its corpus. One clang build
+# directory serves both.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+CXX=$(command -v clang++-14 || command -v clang++) cmake -S . -B build/harden -G Ninja -DQUARN_SANITIZE=address,undefined \
+  -DQUARN_BUILD_FUZZERS=ON -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/harden -j "$jobs"
+ctest --test-dir build/harden --output-on-failure -j "$jobs"
+QUARN_FUZZ_BUILD_DIR=build/harden QUARN_JOBS=$jobs bash scripts/fuzz.sh --runs 50000
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 # The committed facade package and stubs must match the generator, and pass stubtest
 # against the installed package.
