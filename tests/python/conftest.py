@@ -187,6 +187,10 @@ class LocalServer:
             handler.close_connection = True
 
 
+def pytest_configure(config):
+    config.addinivalue_line("markers", "slow: a bounded long-running test (the soak); CI runs it")
+
+
 @pytest.fixture(scope="session")
 def _local_server():
     srv = LocalServer()
