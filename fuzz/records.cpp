@@ -1,6 +1,7 @@
 // The generic JSON record reader over every registered record type. The first input byte
-// picks the record (registered models, the records of the endpoint tables and the records
-// nested in them, in name order), the rest is the reply body.
+// (the first two once there are more than 256) picks the record (registered models, the
+// records of the endpoint tables and the records nested in them, in name order), the rest
+// is the reply body.
 //
 // With QUARN_FUZZ_SEEDS=DIR the program writes one well-formed reply per record into DIR
 // and exits: the seeds of a run, made from the declarations, so new records get them too.
@@ -46,6 +47,9 @@ const std::vector<const rec::RecordDesc*>& all_records() {
   return list;
 }
 
+// Bytes of the record selector at the start of an input.
+size_t selector_width() { return all_records().size() <= 256 ? 1 : 2; }
+
 // A record of `desc` on the heap, destroyed with it.
 struct Holder {
   const rec::RecordDesc& desc;
@@ -62,12 +66,15 @@ struct Holder {
 // A value the field's kind accepts, as JSON text.
 void sample_plain(const rec::FieldDesc& f, std::string& out, int depth);
 
-void sample_record(const rec::RecordDesc& d, std::string& out, int depth) {
-  out += '{';
+// The record in object form, or (`positional`) in array form at the top level.
+void sample_record(const rec::RecordDesc& d, std::string& out, int depth, bool positional = false) {
+  out += positional ? '[' : '{';
   for (uint32_t i = 0; i < d.field_count; ++i) {
     if (i) out += ',';
-    json::write_json_string(d.fields[i].json_key, out);
-    out += ':';
+    if (!positional) {
+      json::write_json_string(d.fields[i].json_key, out);
+      out += ':';
+    }
     if (d.fields[i].shape == rec::Shape::List) {
       out += '[';
       sample_plain(d.fields[i], out, depth);
@@ -76,7 +83,7 @@ void sample_record(const rec::RecordDesc& d, std::string& out, int depth) {
       sample_plain(d.fields[i], out, depth);
     }
   }
-  out += '}';
+  out += positional ? ']' : '}';
 }
 
 void sample_plain(const rec::FieldDesc& f, std::string& out, int depth) {
@@ -119,15 +126,18 @@ void sample_plain(const rec::FieldDesc& f, std::string& out, int depth) {
 
 void write_seeds(const char* dir) {
   const auto& records = all_records();
-  for (size_t i = 0; i < records.size() && i < 256; ++i) {
-    std::string body(1, static_cast<char>(i));
-    body += '[';
-    sample_record(*records[i], body, 0);
-    body += ']';
-    const std::string path = std::string(dir) + "/" + records[i]->name;
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(body.data(), 1, body.size(), f);
-      std::fclose(f);
+  for (size_t i = 0; i < records.size() && i < 65536; ++i) {
+    for (bool positional : {false, true}) {
+      std::string body(1, static_cast<char>(i & 0xFF));
+      if (selector_width() == 2) body += static_cast<char>(i >> 8);
+      body += '[';
+      sample_record(*records[i], body, 0, positional);
+      body += ']';
+      const std::string path = std::string(dir) + "/" + records[i]->name + (positional ? ".array" : ".object");
+      if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(body.data(), 1, body.size(), f);
+        std::fclose(f);
+      }
     }
   }
 }
@@ -144,10 +154,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
+  const size_t width = selector_width();
+  if (size < width) return 0;
   const auto& records = all_records();
-  const rec::RecordDesc& desc = *records[data[0] % records.size()];
-  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const size_t pick = width == 1 ? data[0] : data[0] | size_t(data[1]) << 8;
+  const rec::RecordDesc& desc = *records[pick % records.size()];
+  std::string_view text(reinterpret_cast<const char*>(data + width), size - width);
 
   std::optional<rec::RecordList> list = decode_json(desc, make_body(text));
   if (!list) return 0;

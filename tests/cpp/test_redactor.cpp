@@ -77,7 +77,7 @@ TEST(Redactor, Literals) {
 
   // A literal holding part of a character takes the whole character: no stray byte is left.
   const Redactor partial = with_secrets({"\xC8", "\x89q"});
-  EXPECT_EQ(partial.redact("a\xC8\xB2b"), "a[REDACTED]b");
+  EXPECT_EQ(partial.redact("a\xC8\xB2" "b"), "a[REDACTED]b");
   EXPECT_EQ(partial.redact("a\xE2\x80\x89q!"), "a[REDACTED]!");
 }
 
