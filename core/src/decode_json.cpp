@@ -398,8 +398,16 @@ class Reader {
     switch (f.kind) {
       QUARN_STRING_KIND_CASES
         return get_text(v, s) && codec::store_string(f.kind, s, p);
-      case Kind::F64:
-        return !v.get_double().get(*static_cast<double*>(p));
+      case Kind::F64: {
+        // The parser's own conversion misreads some numbers of more than 19 significant
+        // digits (0.123456789012345678901 gives 0.0128): a token that long is converted by
+        // the exact reader instead.
+        std::string_view tok = number_token(v);
+        if (tok.size() <= 19) return !v.get_double().get(*static_cast<double*>(p));
+        od::json_type t;
+        if (v.type().get(t) || t != od::json_type::number || !json::is_json_number(tok)) return false;
+        return json::read_finite_double(tok, static_cast<double*>(p));
+      }
       case Kind::I64: {
         // Integers only: a fraction or an exponent is refused even when the value is whole.
         std::string_view tok = number_token(v);

@@ -127,6 +127,31 @@ TEST(DecodeJson, ObjectFormInAnyOrderIgnoresUnknownKeys) {
   EXPECT_EQ(q.volume, 1000.0);
 }
 
+TEST(DecodeJson, FloatsOfManyDigitsReadExactly) {
+  // Past 19 significant digits the parser's own conversion went wrong for some numbers.
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"0.123456789012345678901", 0.123456789012345678901},
+      {"0.3000000000000000444089209850062616169452667236328125", 0.30000000000000004},
+      {"-0.2333333333333333333333333333333333333333333333333335e2", -23.333333333333332},
+      {"1234567890123456789012345", 1.2345678901234568e24},
+      {"1.5", 1.5},
+  };
+  for (const auto& c : cases) {
+    auto list = decode(QuoteShort::desc(),
+                       std::string(R"([{"symbol":"A","price":)") + c.text + R"(,"change":0,"volume":0}])");
+    ASSERT_TRUE(list) << c.text;
+    EXPECT_EQ(list->get<QuoteShort>(0).price, c.value) << c.text;
+  }
+  // A long token is still checked as a JSON number, and an infinite value is refused.
+  for (const char* bad : {"01234567890123456789012", "1.000000000000000000000e999", "\"123456789012345678901\""})
+    EXPECT_FALSE(decode(QuoteShort::desc(),
+                        std::string(R"([{"symbol":"A","price":)") + bad + R"(,"change":0,"volume":0}])"))
+        << bad;
+}
+
 TEST(DecodeJson, RepliesInOrderAndTopLevelRules) {
   auto list = decode(QuoteShort::desc(), std::string("[") + kShort + "," +
                                              R"(["MSFT",2,0,5])" + "]\n\r\t ");
