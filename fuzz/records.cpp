@@ -63,11 +63,45 @@ struct Holder {
   }
 };
 
-// A value the field's kind accepts, as JSON text.
-void sample_plain(const rec::FieldDesc& f, std::string& out, int depth);
+// Values for the seeds, tried in turn until the field's own reader accepts one: a new kind
+// finds its value here without a change to this file. Null comes last, so optional fields
+// get a value where one fits.
+constexpr const char* kSampleValues[] = {
+    "\"AAPL\"", "-1.25e2", "-42", "255", "true", "\"2024-02-29\"", "\"2024-02-29 16:00:00\"", "\"02-29-2024\"",
+    "\"-12.5e3\"", "\"1.5%\"", "\"2024\"", "\"2024-02-29T16:00:00.5-05:00\"", "\"True\"", "\"N\"", "\"Q4\"", "3",
+    "12345678901234567890.125", "{\"a\":[1,\"x\",null,{\"b\":false}]}", "[1,\"x\"]", "\"\"", "null",
+};
 
 // The record in object form, or (`positional`) in array form at the top level.
-void sample_record(const rec::RecordDesc& d, std::string& out, int depth, bool positional = false) {
+void sample_record(const rec::RecordDesc& d, std::string& out, int depth, bool positional = false);
+
+// A value the field of `owner` accepts, as JSON text ("null" when no sample fits).
+void sample_value(const rec::RecordDesc& owner, const rec::FieldDesc& f, std::string& out, int depth) {
+  const bool list = f.shape == rec::Shape::List;
+  if (f.kind == rec::Kind::Nested) {
+    if (depth >= 8) {
+      out += list ? "[]" : "null";
+      return;
+    }
+    if (list) out += '[';
+    sample_record(*f.nested, out, depth + 1);
+    if (list) out += ']';
+    return;
+  }
+  for (const char* sample : kSampleValues) {
+    const std::string text = list ? std::string("[") + sample + "]" : sample;
+    json::Value v;
+    if (!json::parse(text, v)) continue;
+    Holder probe(owner);
+    if (codec::read_value(f, v, static_cast<char*>(probe.at) + f.offset)) {
+      out += text;
+      return;
+    }
+  }
+  out += "null";
+}
+
+void sample_record(const rec::RecordDesc& d, std::string& out, int depth, bool positional) {
   out += positional ? '[' : '{';
   for (uint32_t i = 0; i < d.field_count; ++i) {
     if (i) out += ',';
@@ -75,53 +109,9 @@ void sample_record(const rec::RecordDesc& d, std::string& out, int depth, bool p
       json::write_json_string(d.fields[i].json_key, out);
       out += ':';
     }
-    if (d.fields[i].shape == rec::Shape::List) {
-      out += '[';
-      sample_plain(d.fields[i], out, depth);
-      out += ']';
-    } else {
-      sample_plain(d.fields[i], out, depth);
-    }
+    sample_value(d, d.fields[i], out, depth);
   }
   out += positional ? ']' : '}';
-}
-
-void sample_plain(const rec::FieldDesc& f, std::string& out, int depth) {
-  using rec::Kind;
-  switch (f.kind) {
-    case Kind::Text: out += "\"Apple Inc.\""; return;
-    case Kind::ValidatedText: out += "\"NASDAQ\""; return;
-    case Kind::Ticker: out += "\"AAPL\""; return;
-    case Kind::F64: out += "-1.25e2"; return;
-    case Kind::I64: out += "-42"; return;
-    case Kind::U64: out += "18446744073709551615"; return;
-    case Kind::U32: out += "4294967295"; return;
-    case Kind::U8: out += "255"; return;
-    case Kind::Bool: out += "true"; return;
-    case Kind::Date: out += "\"2024-02-29\""; return;
-    case Kind::DateTime: out += "\"2024-02-29 16:00:00\""; return;
-    case Kind::UsDate: out += "\"02-29-2024\""; return;
-    case Kind::NumericString: out += "\"-12.5e3\""; return;
-    case Kind::PercentString: out += "\"1.5%\""; return;
-    case Kind::FiscalYear: out += "\"2024\""; return;
-    case Kind::IsoTimestamp: out += "\"2024-02-29T16:00:00.5-05:00\""; return;
-    case Kind::TitleCaseBool: out += "\"True\""; return;
-    case Kind::YnFlag: out += "\"N\""; return;
-    case Kind::FiscalPeriod: out += "\"Q4\""; return;
-    case Kind::CalendarQuarter: out += "3"; return;
-    case Kind::ExactNumber: out += "12345678901234567890.125"; return;
-    case Kind::RawJson: out += "{\"a\":[1,\"x\",null,{\"b\":false}]}"; return;
-    case Kind::SecretUrl: out += "\"https://example.com/report.xlsx?apikey=k\""; return;
-    case Kind::EmptyDate: out += "\"\""; return;
-    case Kind::EmptyOrNullDate: out += "null"; return;
-    case Kind::Nested:
-      if (depth > 8) {
-        out += "null";
-        return;
-      }
-      sample_record(*f.nested, out, depth + 1);
-      return;
-  }
 }
 
 void write_seeds(const char* dir) {
@@ -133,6 +123,9 @@ void write_seeds(const char* dir) {
       body += '[';
       sample_record(*records[i], body, 0, positional);
       body += ']';
+      if (!decode_json(*records[i], make_body(std::string_view(body).substr(selector_width()))))
+        std::fprintf(stderr, "note: the %s seed of %s is refused by its reader\n", positional ? "array" : "object",
+                     records[i]->name);
       const std::string path = std::string(dir) + "/" + records[i]->name + (positional ? ".array" : ".object");
       if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(body.data(), 1, body.size(), f);
