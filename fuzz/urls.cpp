@@ -2,7 +2,7 @@
 // The input is "base\nlocation"; without a line break the whole input is the location,
 // resolved against a fixed endpoint URL.
 //
-// Checks: a parsed or resolved URL reads back unchanged from its text form; when the
+// Checks: a parsed or resolved http(s) URL reads back unchanged from its text form; when the
 // redirect check finds a target same-origin, libcurl (which makes the connection) reads the
 // target's text with the same scheme, host and port as the base.
 #include <curl/curl.h>
@@ -23,7 +23,10 @@ namespace {
   std::abort();
 }
 
+// Only the schemes requests use: other schemes (file: above all) are parsed, and refused
+// later as bases and as redirect targets, but their text forms are not held to this.
 void check_round_trip(const Url& u) {
+  if (u.scheme() != "http" && u.scheme() != "https") return;
   std::optional<Url> again = Url::parse(u.href());
   if (!again || !(*again == u)) fail("URL does not read back from its text", u.href(), again ? again->href() : "(refused)");
 }
