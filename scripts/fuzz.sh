@@ -42,7 +42,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "fuzz/corpus/$t"
   # The record target makes its seeds from the record declarations.
   if [ "$t" = records ]; then QUARN_FUZZ_SEEDS=$work "$dir/fuzz_records"; fi
-  limit=(-runs="$runs")
+  # A run of fixed length uses a fixed random seed, so that CI runs are reproducible; a
+  # timed run explores afresh each time.
+  limit=(-runs="$runs" -seed=1)
   if [ -n "$time" ]; then limit=(-max_total_time="$time"); fi
   echo "fuzz $t: ${limit[*]}"
   "$dir/fuzz_$t" "${limit[@]}" -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
