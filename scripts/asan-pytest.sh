@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-asan
-cmake -S . -B "$dir" -G Ninja -DQUARN_SANITIZE=address,undefined -DQUARN_BUILD_TESTS=OFF -DQUARN_BUILD_EXTENSION=ON \
+cmake -S . -B "$dir" -G Ninja -DQUARN_SANITIZE=address,undefined -DQUARN_BUILD_TESTS=OFF -DQUARN_BUILD_EXTENSION=ON -DQUARN_TEST_FIXTURES=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "${QUARN_JOBS:-$(nproc)}"
 stage=$dir/stage/quarn
