@@ -104,15 +104,16 @@ def fork_and_call(client):
     pid = os.fork()
     if pid == 0:
         code = 1
+        met = []  # injected failures the child's calls took from the server's count
         try:
             for _ in range(5):  # a call may meet an injected failure
                 try:
                     rows = client.quote.short("AAPL")
-                    os.write(w, str(len(rows)).encode())
+                    os.write(w, (str(len(rows)) + " " + ",".join(met)).encode())
                     code = 0
                     break
-                except quarn.QuarnError:
-                    pass
+                except quarn.QuarnError as exc:
+                    met.append(classify(exc))
         finally:
             os._exit(code)
     os.close(w)
@@ -126,9 +127,10 @@ def fork_and_call(client):
             os.waitpid(pid, 0)
             pytest.fail("the forked child hung")
         time.sleep(0.01)
-    got = os.read(r, 100)
+    got = os.read(r, 1000).decode().split(" ")
     os.close(r)
-    return os.waitstatus_to_exitcode(status), got
+    met = got[1].split(",") if len(got) > 1 and got[1] else []
+    return os.waitstatus_to_exitcode(status), got[0], met
 
 
 def soak(clients, fork=False):
@@ -175,10 +177,15 @@ def soak(clients, fork=False):
     finally:
         srv.close()
 
+    if fork:
+        code, rows, met = child
+        assert (code, rows) == (0, "1")
+        for kind in met:  # the child's share of the injected failures
+            counts[kind] = counts.get(kind, 0) + 1
     unexpected = {k: v for k, v in counts.items() if k.startswith("unexpected")}
     assert not unexpected
     calls = sum(counts.values())
-    assert calls == total
+    assert calls == total + (len(child[2]) if fork else 0)
     # Status errors and bad bodies reach the caller one for one; a dropped connection may be
     # retried by the transport on a fresh one.
     assert counts.get("status", 0) == srv.injected["status"]
@@ -187,8 +194,6 @@ def soak(clients, fork=False):
     assert counts["ok"] >= total * 8 // 10
     late = [rss for n, rss in samples if n >= total // 2]
     assert max(late) <= late[0] * 1.10, (late[0], max(late))
-    if fork:
-        assert child == (0, b"1")
     print(f"\nsoak clients={clients}: {calls} calls in {elapsed:.1f}s, outcomes {counts}, injected "
           f"{srv.injected}, resident {samples[0][1] >> 20} MiB at start, {late[0] >> 20} MiB at half, "
           f"{samples[-1][1] >> 20} MiB at the end")
