@@ -181,6 +181,7 @@ def test_report_dates_hide_their_links(server, client, restore_switch):
     assert (first.symbol, first.fiscal_year, first.period) == ("AAPL", 2024, "FY")
     assert (second.symbol, second.fiscal_year, second.period) == (" AAPL", 0, "Q1")
     assert first.to_dict() == {"symbol": "AAPL", "fiscal_year": 2024, "period": "FY"}
+    assert not any("link" in name for name in dir(first)) and "link_json" not in FinancialReportDate.__match_args__
     set_reveal_secret_urls(False)
     assert repr(first) == ("FinancialReportDate(symbol='AAPL', fiscal_year=2024, period='FY', "
                            "link_json=[REDACTED URL], link_xlsx=[REDACTED URL])")
