@@ -96,9 +96,11 @@ bool is_loopback_origin(const Url& url) {
       return url.host().compare(0, 4, "127.") == 0;
     case Url::HostKind::Ipv6:
       return url.host() == "[::1]";
-    default:
+    case Url::HostKind::None:
+    case Url::HostKind::Domain:
       return false;
   }
+  return false;
 }
 
 bool is_default_quarn_origin(const Url& url) {

@@ -381,7 +381,12 @@ class Reader {
                 trace.has_kind = true;
                 trace.kind = f.kind;
               }
-              trace.path.push_back("[" + std::to_string(index) + "]");
+              // Appended piece by piece: "[" + std::to_string(...) inlines basic_string::insert,
+              // where GCC 12 sees a memcpy that could overlap (a false -Wrestrict).
+              std::string step(1, '[');
+              step += std::to_string(index);
+              step += ']';
+              trace.path.push_back(std::move(step));
             }
             return false;
           }

@@ -431,7 +431,6 @@ class RecordList {
   ::quarn::rec::FieldDesc{pyname, key, K::kind,                         \
                           K::shape, static_cast<uint32_t>(offsetof(Self, member)), \
                           K::nested(), K::flags},
-#define QUARN_REC_COUNT_(...) +1
 
 #define QUARN_DECLARE_RECORD(Name, FIELDS)                     \
   struct Name {                                                \
