@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "barrier.h"
 #include "binding.h"
 #include "doc_texts.h"
 #include "values.h"
@@ -115,28 +116,30 @@ PyObject* py_getnewargs(PyObject* self, PyObject*) {
 }
 
 PyGetSetDef g_getset[] = {
-    {"data", get_data, nullptr, texts::kBinaryDataDoc, nullptr},
-    {"content_type", get_content_type, nullptr, texts::kBinaryContentTypeDoc, nullptr},
-    {"content_disposition", get_content_disposition, nullptr, texts::kBinaryContentDispositionDoc, nullptr},
-    {"byte_len", get_byte_len, nullptr, texts::kBinaryByteLenDoc, nullptr},
+    {"data", guarded<&get_data, "BinaryPayload.data">, nullptr, texts::kBinaryDataDoc, nullptr},
+    {"content_type", guarded<&get_content_type, "BinaryPayload.content_type">, nullptr, texts::kBinaryContentTypeDoc,
+     nullptr},
+    {"content_disposition", guarded<&get_content_disposition, "BinaryPayload.content_disposition">, nullptr,
+     texts::kBinaryContentDispositionDoc, nullptr},
+    {"byte_len", guarded<&get_byte_len, "BinaryPayload.byte_len">, nullptr, texts::kBinaryByteLenDoc, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 PyMethodDef g_methods[] = {
-    {"__getnewargs__", py_getnewargs, METH_NOARGS, nullptr},
+    {"__getnewargs__", method<&py_getnewargs, "BinaryPayload.__getnewargs__">(), METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
 constexpr auto kDoc = texts::join(texts::kBinarySignature, texts::kBinaryDoc);
 
 PyType_Slot g_slots[] = {
-    {Py_tp_new, reinterpret_cast<void*>(py_new)},
-    {Py_tp_dealloc, reinterpret_cast<void*>(dealloc)},
-    {Py_tp_repr, reinterpret_cast<void*>(py_repr)},
+    {Py_tp_new, slot<&py_new, "BinaryPayload.__new__">()},
+    {Py_tp_dealloc, slot<&dealloc, "BinaryPayload deallocation">()},
+    {Py_tp_repr, slot<&py_repr, "BinaryPayload.__repr__">()},
     {Py_tp_getset, g_getset},
     {Py_tp_methods, g_methods},
-    {Py_sq_length, reinterpret_cast<void*>(length)},
-    {Py_mp_length, reinterpret_cast<void*>(length)},
+    {Py_sq_length, slot<&length, "BinaryPayload.__len__">()},
+    {Py_mp_length, slot<&length, "BinaryPayload.__len__">()},
     {Py_tp_doc, const_cast<char*>(kDoc.text)},
     {0, nullptr},
 };

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "barrier.h"
 #include "pyconv.h"
 
 namespace quarn::py {
@@ -174,21 +175,18 @@ std::string take_error_text() {
   PyObject *type, *value, *tb;
   PyErr_Fetch(&type, &value, &tb);
   PyErr_NormalizeException(&type, &value, &tb);
+  Ref held[3] = {Ref(type), Ref(value), Ref(tb)};
   std::string out = "error";
   if (value != nullptr) {
     out = type_name(value);
-    PyObject* s = PyObject_Str(value);
+    Ref s(PyObject_Str(value));
     std::string_view text;
-    if (s != nullptr && str_view(s, &text) == 0) {
+    if (s && str_view(s.get(), &text) == 0) {
       out += ": ";
       out += text;
     }
-    Py_XDECREF(s);
     PyErr_Clear();
   }
-  Py_XDECREF(type);
-  Py_XDECREF(value);
-  Py_XDECREF(tb);
   return out;
 }
 }  // namespace
@@ -355,24 +353,21 @@ int read_many(PyObject* obj, std::vector<std::string>& items, std::string& why) 
   items.clear();
   items.reserve(static_cast<size_t>(n));
   for (Py_ssize_t i = 0; i < n; ++i) {
-    PyObject* item = PySequence_GetItem(obj, i);
-    if (item == nullptr) {
+    Ref item(PySequence_GetItem(obj, i));
+    if (!item) {
       why = take_error_text();
       return 1;
     }
     std::string_view text;
-    int rc = 0;
-    if (!PyUnicode_Check(item)) {
-      why.assign("TypeError: ").append(not_instance_text(item, "str"));
-      rc = 1;
-    } else if (str_view(item, &text) < 0) {
-      why = take_error_text();
-      rc = 1;
-    } else {
-      items.emplace_back(text);
+    if (!PyUnicode_Check(item.get())) {
+      why.assign("TypeError: ").append(not_instance_text(item.get(), "str"));
+      return 1;
     }
-    Py_DECREF(item);
-    if (rc) return rc;
+    if (str_view(item.get(), &text) < 0) {
+      why = take_error_text();
+      return 1;
+    }
+    items.emplace_back(text);
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "barrier.h"
 #include "binding.h"
 #include "doc_texts.h"
 #include "errors.h"
@@ -168,12 +169,12 @@ bool decide_authentication(const Arguments& a, Authentication& out) {
 }
 
 bool read_headers(PyObject* mapping, ClientBuilder& b) {
-  PyObject* items = PyMapping_Items(mapping);
+  Ref items(PyMapping_Items(mapping));
   if (!items) return false;
-  Py_ssize_t n = PyList_Size(items);
+  Py_ssize_t n = PyList_Size(items.get());
   bool ok = n >= 0;
   for (Py_ssize_t i = 0; ok && i < n; ++i) {
-    PyObject* item = PyList_GetItem(items, i);  // borrowed
+    PyObject* item = PyList_GetItem(items.get(), i);  // borrowed
     if (!PyTuple_Check(item) || PyTuple_Size(item) != 2) {
       PyErr_SetString(PyExc_TypeError, "each item of a mapping's items() must be a (name, value) pair");
       add_note("headers");
@@ -191,7 +192,6 @@ bool read_headers(PyObject* mapping, ClientBuilder& b) {
     ok = utf8_of(name, n8) && utf8_of(value, v8);
     if (ok) b.headers.emplace_back(std::move(n8), std::move(v8));
   }
-  Py_DECREF(items);
   return ok;
 }
 
@@ -285,12 +285,7 @@ PyObject* py_new(PyTypeObject* cls, PyObject* args, PyObject* kwargs) {
   if (v[10] && arg_bool(v[10], "danger_allow_insecure_authentication", &a.danger) < 0) return nullptr;
   if (arg_opt_bool(v[11], "follow_redirects", &a.follow) < 0) return nullptr;
 
-  std::shared_ptr<const ClientBuilder> config;
-  try {
-    config = build_config(a);
-  } catch (const std::bad_alloc&) {
-    return PyErr_NoMemory();
-  }
+  std::shared_ptr<const ClientBuilder> config = build_config(a);
   if (!config) return nullptr;
 
   return ns::new_config_object(cls, std::move(config));
@@ -312,13 +307,14 @@ PyObject* make_type() {
   getset.clear();
   for (const NamespaceReg* reg : client_namespaces()) {
     docs.push_back(property_doc(*reg));
-    getset.push_back({reg->client_attr, get_namespace, nullptr, docs.back().c_str(),
+    getset.push_back({reg->client_attr, guarded<&get_namespace, "a QuarnClient namespace attribute">, nullptr,
+                      docs.back().c_str(),
                       const_cast<NamespaceReg*>(reg)});
   }
   getset.push_back({nullptr, nullptr, nullptr, nullptr, nullptr});
   PyType_Slot slots[] = {
-      {Py_tp_new, reinterpret_cast<void*>(py_new)},
-      {Py_tp_dealloc, reinterpret_cast<void*>(ns::config_object_dealloc)},
+      {Py_tp_new, slot<&py_new, "QuarnClient.__new__">()},
+      {Py_tp_dealloc, slot<&ns::config_object_dealloc, "QuarnClient deallocation">()},
       {Py_tp_getset, getset.data()},
       {Py_tp_doc, const_cast<char*>(kDoc.text)},
       {0, nullptr},

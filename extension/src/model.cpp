@@ -3,11 +3,15 @@
 // walks the record's field table.
 #include "model.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "barrier.h"
 #include "binding.h"
 #include "doc_texts.h"
 #include "field_codecs.h"
@@ -78,21 +82,16 @@ enum class Mode { Attr, Dict, Pickle };
 PyObject* member_py(const FieldDesc& f, const void* member, Mode mode);
 
 PyObject* record_dict(const RecordDesc& desc, const void* rec) {
-  PyObject* dict = PyDict_New();
-  if (dict == nullptr) return nullptr;
+  Ref dict(PyDict_New());
+  if (!dict) return nullptr;
   auto* base = static_cast<const char*>(rec);
   for (uint32_t i = 0; i < desc.field_count; ++i) {
     const FieldDesc& f = desc.fields[i];
     if (!visible(f)) continue;
-    PyObject* v = member_py(f, base + f.offset, Mode::Dict);
-    if (v == nullptr || PyDict_SetItemString(dict, f.py_name, v) < 0) {
-      Py_XDECREF(v);
-      Py_DECREF(dict);
-      return nullptr;
-    }
-    Py_DECREF(v);
+    Ref v(member_py(f, base + f.offset, Mode::Dict));
+    if (!v || PyDict_SetItemString(dict.get(), f.py_name, v.get()) < 0) return nullptr;
   }
-  return dict;
+  return dict.release();
 }
 
 PyObject* plain_py(const FieldDesc& f, const void* p, Mode mode) {
@@ -157,17 +156,14 @@ PyObject* member_py(const FieldDesc& f, const void* member, Mode mode) {
     }
     case Shape::List: {
       const size_t n = rec::list_size(f, member);
-      PyObject* list = PyList_New(static_cast<Py_ssize_t>(n));
-      if (list == nullptr) return nullptr;
+      Ref list(PyList_New(static_cast<Py_ssize_t>(n)));
+      if (!list) return nullptr;
       for (size_t i = 0; i < n; ++i) {
         PyObject* item = plain_py(f, rec::list_at(f, member, i), mode);
-        if (item == nullptr) {
-          Py_DECREF(list);
-          return nullptr;
-        }
-        PyList_SetItem(list, static_cast<Py_ssize_t>(i), item);
+        if (item == nullptr) return nullptr;
+        PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item);
       }
-      return list;
+      return list.release();
     }
   }
   Py_RETURN_NONE;
@@ -180,6 +176,17 @@ struct PendingJson {
   const FieldDesc* field;
   PyObject* text;     // a reference held until the parse
   rec::JsonPtr* out;  // into the record under construction (storage reserved beforehand)
+};
+
+// The texts waiting for their parse; their references go with it, whichever way it ends.
+struct PendingTexts {
+  std::vector<PendingJson> items;
+  PendingTexts() = default;
+  PendingTexts(const PendingTexts&) = delete;
+  PendingTexts& operator=(const PendingTexts&) = delete;
+  ~PendingTexts() {
+    for (const PendingJson& p : items) Py_DECREF(p.text);
+  }
 };
 
 int fail_with_note(const FieldDesc& f) {
@@ -204,7 +211,7 @@ int date_arg(PyObject* o, const FieldDesc& f, Date* out) {
   return date_fields(o, out) < 0 ? fail_with_note(f) : 0;
 }
 
-int plain_from_py(const FieldDesc& f, PyObject* o, void* p, std::vector<PendingJson>& pending) {
+int plain_from_py(const FieldDesc& f, PyObject* o, void* p, PendingTexts& pending) {
   switch (f.kind) {
     QUARN_TEXT_KIND_CASES
       return text_arg(o, f, static_cast<std::string*>(p));
@@ -266,8 +273,8 @@ int plain_from_py(const FieldDesc& f, PyObject* o, void* p, std::vector<PendingJ
         return fail_with_note(f);
       }
       // Held until parsed: converting the later arguments may run Python code.
+      pending.items.push_back(PendingJson{&f, o, static_cast<rec::JsonPtr*>(p)});
       Py_INCREF(o);
-      pending.push_back(PendingJson{&f, o, static_cast<rec::JsonPtr*>(p)});
       return 0;
     case Kind::EmptyDate:
     case Kind::EmptyOrNullDate: {
@@ -296,7 +303,7 @@ int plain_from_py(const FieldDesc& f, PyObject* o, void* p, std::vector<PendingJ
   return 0;
 }
 
-int member_from_py(const FieldDesc& f, PyObject* o, void* member, std::vector<PendingJson>& pending) {
+int member_from_py(const FieldDesc& f, PyObject* o, void* member, PendingTexts& pending) {
   switch (f.shape) {
     case Shape::Plain:
       return plain_from_py(f, o, member, pending);
@@ -351,15 +358,15 @@ PyObject* model_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
     bound = heap_bound.data();
   }
   if (bind_tuple(info->sig, args, kwargs, bound) < 0) return nullptr;
-  PyObject* self = alloc_instance(type);
-  if (self == nullptr) return nullptr;
-  char* rec = record_of(self);
+  Ref self(alloc_instance(type));
+  if (!self) return nullptr;
+  char* rec = record_of(self.get());
   desc.construct(rec);
-  info_slot(self) = info;
+  info_slot(self.get()) = info;
 
   // Ordinary arguments first, then the exact numbers, then the raw JSON texts are parsed: a
   // wrongly typed ordinary argument is reported first whatever its position.
-  std::vector<PendingJson> pending;
+  PendingTexts pending;
   int rc = 0;
   for (int pass = 0; pass < 2 && rc == 0; ++pass) {
     for (uint32_t i = 0; i < desc.field_count && rc == 0; ++i) {
@@ -368,23 +375,19 @@ PyObject* model_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
       rc = member_from_py(f, bound[i], rec + f.offset, pending);
     }
   }
-  for (size_t k = 0; k < pending.size() && rc == 0; ++k) {
+  for (size_t k = 0; k < pending.items.size() && rc == 0; ++k) {
+    const PendingJson& p = pending.items[k];
     std::string_view text;
     auto value = std::make_shared<json::Value>();
-    const FieldDesc& f = *pending[k].field;
-    if (str_view(pending[k].text, &text) < 0 ||
-        parse_json_field(text, f.py_name, value.get(), f.kind == Kind::JsonObject) < 0) {
+    if (str_view(p.text, &text) < 0 ||
+        parse_json_field(text, p.field->py_name, value.get(), p.field->kind == Kind::JsonObject) < 0) {
       rc = -1;
       break;
     }
-    *pending[k].out = std::move(value);
+    *p.out = std::move(value);
   }
-  for (const PendingJson& p : pending) Py_DECREF(p.text);
-  if (rc < 0) {
-    Py_DECREF(self);
-    return nullptr;
-  }
-  return self;
+  if (rc < 0) return nullptr;
+  return self.release();
 }
 
 void model_dealloc(PyObject* self) {
@@ -405,28 +408,26 @@ PyObject* model_repr(PyObject* self) {
   TypeInfo* info = info_slot(self);
   const RecordDesc& desc = *info->desc;
   const char* rec = record_of(self);
-  std::vector<PyObject*> reprs;
-  reprs.reserve(desc.field_count);
-  PyObject* result = nullptr;
-  bool ok = true;
-  for (uint32_t i = 0; i < desc.field_count && ok; ++i) {
+  struct Reprs {
+    std::vector<PyObject*> items;  // new references
+    ~Reprs() {
+      for (PyObject* r : items) Py_DECREF(r);
+    }
+  } reprs;
+  reprs.items.reserve(desc.field_count);
+  for (uint32_t i = 0; i < desc.field_count; ++i) {
     const FieldDesc& f = desc.fields[i];
     PyObject* r = nullptr;
     if (f.kind == Kind::SecretUrl && !visible(f) && f.shape == Shape::Plain) {
       r = g_secret_repr(*reinterpret_cast<const std::string*>(rec + f.offset));
     } else {
-      PyObject* v = member_py(f, rec + f.offset, Mode::Attr);
-      if (v != nullptr) {
-        r = PyObject_Repr(v);
-        Py_DECREF(v);
-      }
+      Ref v(member_py(f, rec + f.offset, Mode::Attr));
+      if (v) r = PyObject_Repr(v.get());
     }
-    if (r == nullptr) ok = false;
-    else reprs.push_back(r);
+    if (r == nullptr) return nullptr;
+    reprs.items.push_back(r);  // room reserved above
   }
-  if (ok) result = render_repr_rendered(desc.name, info->names.data(), reprs.data(), reprs.size());
-  for (PyObject* r : reprs) Py_DECREF(r);
-  return result;
+  return render_repr_rendered(desc.name, info->names.data(), reprs.items.data(), reprs.items.size());
 }
 
 PyObject* model_richcompare(PyObject* a, PyObject* b, int op) {
@@ -441,23 +442,15 @@ PyObject* model_to_dict(PyObject* self, PyObject*) { return record_dict(*info_sl
 PyObject* model_getnewargs_ex(PyObject* self, PyObject*) {
   const RecordDesc& desc = *info_slot(self)->desc;
   const char* rec = record_of(self);
-  PyObject* kwargs = PyDict_New();
-  if (kwargs == nullptr) return nullptr;
+  Ref kwargs(PyDict_New());
+  if (!kwargs) return nullptr;
   for (uint32_t i = 0; i < desc.field_count; ++i) {
     const FieldDesc& f = desc.fields[i];
-    PyObject* v = member_py(f, rec + f.offset, Mode::Pickle);
-    if (v == nullptr || PyDict_SetItemString(kwargs, f.py_name, v) < 0) {
-      Py_XDECREF(v);
-      Py_DECREF(kwargs);
-      return nullptr;
-    }
-    Py_DECREF(v);
+    Ref v(member_py(f, rec + f.offset, Mode::Pickle));
+    if (!v || PyDict_SetItemString(kwargs.get(), f.py_name, v.get()) < 0) return nullptr;
   }
-  PyObject* empty = PyTuple_New(0);
-  PyObject* result = empty ? PyTuple_Pack(2, empty, kwargs) : nullptr;
-  Py_XDECREF(empty);
-  Py_DECREF(kwargs);
-  return result;
+  Ref empty(PyTuple_New(0));
+  return empty ? PyTuple_Pack(2, empty.get(), kwargs.get()) : nullptr;
 }
 
 constexpr auto kToDictDoc = texts::join(texts::kToDictSignature, texts::kToDictDoc);
@@ -520,7 +513,8 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
   const ModelExtras* extras = nullptr;
   if (auto it = reg.extras.find(&desc); it != reg.extras.end()) extras = it->second;
 
-  auto* info = new TypeInfo;
+  // Everything is made before the class: a failure up to PyType_FromSpec releases it all.
+  auto info = std::make_unique<TypeInfo>();
   info->desc = &desc;
   info->qualname = std::string(desc.name) + ".__new__";
   std::string doc = std::string(desc.name) + "(*";
@@ -534,78 +528,89 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
   doc += ")\n--\n\n" + model_doc_notes(desc);
   info->sig = Signature{info->qualname.c_str(), info->params.data(), desc.field_count};
 
-  // Persistent tables: the class keeps pointers into them.
-  auto* getset = new std::vector<PyGetSetDef>;
+  // The tables the class keeps pointers into.
+  auto getset = std::make_unique<std::vector<PyGetSetDef>>();
   for (uint32_t i = 0; i < desc.field_count; ++i) {
     const FieldDesc& f = desc.fields[i];
     if (!visible(f)) continue;
-    getset->push_back(PyGetSetDef{f.py_name, &model_get, nullptr, nullptr, const_cast<FieldDesc*>(&f)});
+    getset->push_back(PyGetSetDef{f.py_name, guarded<&model_get, "a model attribute">, nullptr, nullptr,
+                                  const_cast<FieldDesc*>(&f)});
   }
   if (extras && extras->getset) {
     for (const PyGetSetDef* g = extras->getset; g->name; ++g) getset->push_back(*g);
   }
   getset->push_back(PyGetSetDef{nullptr, nullptr, nullptr, nullptr, nullptr});
-  auto* methods = new std::vector<PyMethodDef>;
-  methods->push_back(PyMethodDef{"__getnewargs_ex__", &model_getnewargs_ex, METH_NOARGS, kGetNewArgsDoc});
-  methods->push_back(PyMethodDef{"to_dict", &model_to_dict, METH_NOARGS, kToDictDoc.text});
+  auto methods = std::make_unique<std::vector<PyMethodDef>>();
+  methods->push_back(PyMethodDef{"__getnewargs_ex__", method<&model_getnewargs_ex, "a model's __getnewargs_ex__">(),
+                                 METH_NOARGS, kGetNewArgsDoc});
+  methods->push_back(PyMethodDef{"to_dict", method<&model_to_dict, "a model's to_dict">(), METH_NOARGS, kToDictDoc.text});
   if (extras && extras->methods) {
     for (const PyMethodDef* m = extras->methods; m->ml_name; ++m) methods->push_back(*m);
   }
   methods->push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
 
-  std::string full_name = std::string(module) + "." + desc.name;
-  const char* spec_name = strdup(full_name.c_str());  // tp_name points here for good
+  // __match_args__, stored into the class once it exists.
+  Ref match;
+  {
+    std::vector<const char*> visible_names;
+    for (uint32_t i = 0; i < desc.field_count; ++i) {
+      if (visible(desc.fields[i])) visible_names.push_back(desc.fields[i].py_name);
+    }
+    match.reset(PyTuple_New(static_cast<Py_ssize_t>(visible_names.size())));
+    if (!match) return nullptr;
+    for (size_t i = 0; i < visible_names.size(); ++i) {
+      PyObject* s = PyUnicode_InternFromString(visible_names[i]);
+      if (s == nullptr) return nullptr;
+      PyTuple_SetItem(match.get(), static_cast<Py_ssize_t>(i), s);
+    }
+  }
+  Ref key(PyUnicode_InternFromString("__match_args__"));
+  if (!key) return nullptr;
+
+  std::unique_ptr<char, decltype(&std::free)> spec_name(strdup((std::string(module) + "." + desc.name).c_str()),
+                                                        &std::free);
+  if (!spec_name) throw std::bad_alloc();
   std::string doc_text = extras && extras->doc ? extras->doc : doc;
   PyType_Slot slots[] = {
-      {Py_tp_new, reinterpret_cast<void*>(&model_new)},
-      {Py_tp_dealloc, reinterpret_cast<void*>(&model_dealloc)},
-      {Py_tp_repr, reinterpret_cast<void*>(extras && extras->repr ? extras->repr : &model_repr)},
-      {Py_tp_richcompare, reinterpret_cast<void*>(&model_richcompare)},
+      {Py_tp_new, slot<&model_new, "a model's __new__">()},
+      {Py_tp_dealloc, slot<&model_dealloc, "a model's deallocation">()},
+      {Py_tp_repr, extras && extras->repr ? reinterpret_cast<void*>(extras->repr) : slot<&model_repr, "a model's __repr__">()},
+      {Py_tp_richcompare, slot<&model_richcompare, "a model comparison">()},
       {Py_tp_hash, reinterpret_cast<void*>(&PyObject_HashNotImplemented)},
       {Py_tp_getset, getset->data()},
       {Py_tp_methods, methods->data()},
       {Py_tp_doc, const_cast<char*>(doc_text.c_str())},
       {0, nullptr},
   };
-  PyType_Spec spec{spec_name, static_cast<int>(kRecordOffset + desc.size), 0,
+  PyType_Spec spec{spec_name.get(), static_cast<int>(kRecordOffset + desc.size), 0,
                    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE, slots};
   PyObject* type = PyType_FromSpec(&spec);
   if (type == nullptr) return nullptr;
+  // From here the class points into the name and the tables (its name for good): they stay
+  // with it even if it is dropped below, since the dropped class lingers until collected.
+  spec_name.release();
+  getset.release();
+  methods.release();
 
   // __match_args__ is a class attribute of an immutable type: it is stored straight into the
   // class dictionary (the generic attribute setter bypasses the type's own refusal), and the
   // attribute cache is told.
-  std::vector<const char*> visible_names;
-  for (uint32_t i = 0; i < desc.field_count; ++i) {
-    if (visible(desc.fields[i])) visible_names.push_back(desc.fields[i].py_name);
-  }
-  PyObject* match = PyTuple_New(static_cast<Py_ssize_t>(visible_names.size()));
-  if (match == nullptr) {
-    Py_DECREF(type);
-    return nullptr;
-  }
-  for (size_t i = 0; i < visible_names.size(); ++i) {
-    PyObject* s = PyUnicode_InternFromString(visible_names[i]);
-    if (s == nullptr) {
-      Py_DECREF(match);
-      Py_DECREF(type);
-      return nullptr;
-    }
-    PyTuple_SetItem(match, static_cast<Py_ssize_t>(i), s);
-  }
-  PyObject* key = PyUnicode_InternFromString("__match_args__");
-  int rc = key ? PyObject_GenericSetAttr(type, key, match) : -1;
-  Py_XDECREF(key);
-  Py_DECREF(match);
-  if (rc < 0) {
+  if (PyObject_GenericSetAttr(type, key.get(), match.get()) < 0) {
     Py_DECREF(type);
     return nullptr;
   }
   PyType_Modified(reinterpret_cast<PyTypeObject*>(type));
 
   info->type = reinterpret_cast<PyTypeObject*>(type);
-  reg.by_desc[&desc] = info;
-  reg.by_type[info->type] = info;
+  try {
+    reg.by_desc[&desc] = info.get();
+    reg.by_type[info->type] = info.get();
+  } catch (...) {
+    reg.by_desc.erase(&desc);
+    Py_DECREF(type);
+    throw;
+  }
+  info.release();   // for the life of the process, like the class
   Py_INCREF(type);  // the registry's reference
   return type;
 }
@@ -628,12 +633,14 @@ PyTypeObject* model_type_of(const RecordDesc& desc) {
 PyObject* model_from_record(const RecordDesc& desc, void* record, bool move) {
   PyTypeObject* type = model_type_of(desc);
   if (type == nullptr) return nullptr;
-  PyObject* self = alloc_instance(type);
-  if (self == nullptr) return nullptr;
-  if (move) desc.move_construct(record_of(self), record);
-  else desc.copy_construct(record_of(self), record);
-  info_slot(self) = registry().by_desc[&desc];
-  return self;
+  TypeInfo* info = registry().by_desc.at(&desc);
+  Ref self(alloc_instance(type));
+  if (!self) return nullptr;
+  // Until the record is whole the instance holds no TypeInfo, so its dealloc leaves it alone.
+  if (move) desc.move_construct(record_of(self.get()), record);
+  else desc.copy_construct(record_of(self.get()), record);
+  info_slot(self.get()) = info;
+  return self.release();
 }
 
 const RecordDesc* model_desc(PyTypeObject* type) {
@@ -670,29 +677,23 @@ PyObject* member_to_py(const FieldDesc& field, const void* record) {
 PyObject* records_to_list(rec::RecordList&& records) {
   const RecordDesc* desc = records.desc();
   const size_t n = records.size();
-  PyObject* list = PyList_New(static_cast<Py_ssize_t>(n));
-  if (list == nullptr || n == 0) return list;
+  Ref list(PyList_New(static_cast<Py_ssize_t>(n)));
+  if (!list || n == 0) return list.release();
   PyTypeObject* type = model_type_of(*desc);
-  if (type == nullptr) {
-    Py_DECREF(list);
-    return nullptr;
-  }
-  TypeInfo* info = registry().by_desc[desc];
+  if (type == nullptr) return nullptr;
+  TypeInfo* info = registry().by_desc.at(desc);
   const bool canonical = (desc->traits & rec::kRecordHasExactNumber) != 0;
   auto alloc = reinterpret_cast<allocfunc>(PyType_GetSlot(type, Py_tp_alloc));
   for (size_t i = 0; i < n; ++i) {
-    PyObject* self = alloc(type, 0);
-    if (self == nullptr) {
-      Py_DECREF(list);
-      return nullptr;
-    }
     void* src = records.at(i);
     if (canonical) canonicalize(*desc, src);
+    PyObject* self = alloc(type, 0);
+    if (self == nullptr) return nullptr;
+    PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), self);
     desc->move_construct(record_of(self), src);
     info_slot(self) = info;
-    PyList_SetItem(list, static_cast<Py_ssize_t>(i), self);
   }
-  return list;
+  return list.release();
 }
 
 }  // namespace quarn::py

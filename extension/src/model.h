@@ -56,7 +56,8 @@ PyObject* model_field_text(PyObject* self, const rec::RecordDesc& desc, const ch
 
 // ---- additions for classes with members of their own ------------------------------------
 // Registered before the class is created (e.g. from a static initialiser of the domain's
-// model file); the pointers must stay valid for the life of the process.
+// model file); the pointers must stay valid for the life of the process. Every function in
+// them is an entry point of its own and goes behind the exception barrier (barrier.h).
 struct ModelExtras {
   const PyMethodDef* methods = nullptr;  // extra methods, terminated by a {nullptr} entry
   const PyGetSetDef* getset = nullptr;   // extra getters after the field attributes, terminated

@@ -4,6 +4,7 @@
 #include <Python.h>
 
 #include "attach.h"
+#include "barrier.h"
 #include "binary.h"
 #include "client.h"
 #include "errors.h"
@@ -51,22 +52,21 @@ int add_namespace(PyObject* module, const ModuleNode& node) {
 
 // Builds one submodule with its classes and children, then attaches it to its parent.
 int build_submodule(PyObject* parent, const ModuleNode& node) {
-  PyObject* module = PyModule_New(node.short_name.c_str());
+  Ref module(PyModule_New(node.short_name.c_str()));
   if (!module) return -1;
   int rc = 0;
   if (!node.children.empty()) {
-    rc = add_namespace(module, node);
-    if (rc == 0) rc = add_models(module, node);
+    rc = add_namespace(module.get(), node);
+    if (rc == 0) rc = add_models(module.get(), node);
     for (const ModuleNode& child : node.children) {
       if (rc < 0) break;
-      rc = build_submodule(module, child);
+      rc = build_submodule(module.get(), child);
     }
   } else {
-    rc = add_models(module, node);
-    if (rc == 0) rc = add_namespace(module, node);
+    rc = add_models(module.get(), node);
+    if (rc == 0) rc = add_namespace(module.get(), node);
   }
-  if (rc == 0) rc = add_submodule(parent, node.dotted.c_str(), module);
-  Py_DECREF(module);
+  if (rc == 0) rc = add_submodule(parent, node.dotted.c_str(), module.get());
   return rc;
 }
 
@@ -77,27 +77,22 @@ int register_namespaces(PyObject* root) {
 }
 
 int exec_module(PyObject* module) {
-  try {
-    set_secret_repr(&secrets::secret_repr);
-    if (PyModule_AddStringConstant(module, "__version__", kLibraryVersion) < 0) return -1;
-    if (add_class(module, "QuarnClient", client::type()) < 0) return -1;
-    if (add_class(module, "BinaryPayload", binary::type()) < 0) return -1;
-    if (errors::register_module(module) < 0) return -1;
-    if (add_function(module, secrets::make_set_function(module)) < 0) return -1;
-    if (add_function(module, secrets::make_get_function(module)) < 0) return -1;
-    if (register_namespaces(module) < 0) return -1;
+  set_secret_repr(&secrets::secret_repr);
+  if (PyModule_AddStringConstant(module, "__version__", kLibraryVersion) < 0) return -1;
+  if (add_class(module, "QuarnClient", client::type()) < 0) return -1;
+  if (add_class(module, "BinaryPayload", binary::type()) < 0) return -1;
+  if (errors::register_module(module) < 0) return -1;
+  if (add_function(module, secrets::make_set_function(module)) < 0) return -1;
+  if (add_function(module, secrets::make_get_function(module)) < 0) return -1;
+  if (register_namespaces(module) < 0) return -1;
 #if QUARN_TEST_FIXTURES
-    if (testing::install(module) < 0) return -1;
+  if (testing::install(module) < 0) return -1;
 #endif
-    return 0;
-  } catch (const std::bad_alloc&) {
-    PyErr_NoMemory();
-    return -1;
-  }
+  return 0;
 }
 
 PyModuleDef_Slot g_slots[] = {
-    {Py_mod_exec, reinterpret_cast<void*>(exec_module)},
+    {Py_mod_exec, slot<&exec_module, "the module start-up">()},
     {0, nullptr},
 };
 

@@ -4,11 +4,13 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "barrier.h"
 #include "binary.h"
 #include "binding.h"
 #include "coercion.h"
@@ -123,9 +125,14 @@ template <class R, class Convert>
 PyObject* run(const runtime::Config& config, const EndpointSpec<R>& spec, Convert convert) {
   std::optional<Result<R>> outcome;
   auto request = [&](const Client& client) { outcome.emplace(client.execute(spec)); };
-  PyThreadState* saved = PyEval_SaveThread();
-  std::optional<runtime::Failure> failure = runtime::block_on(config, request);
-  PyEval_RestoreThread(saved);
+  std::optional<runtime::Failure> failure = [&] {
+    // The lock is taken back on every way out, an exception included.
+    struct Released {
+      PyThreadState* saved = PyEval_SaveThread();
+      ~Released() { PyEval_RestoreThread(saved); }
+    } released;
+    return runtime::block_on(config, request);
+  }();
   if (failure) return failure->raise();
   if (!outcome) return PyErr_NoMemory();
   if (!outcome->ok()) return raise(to_py_error(std::move(*outcome).error()));
@@ -203,17 +210,14 @@ PyObject* call(const Method& m, PyObject* self, PyObject* const* args, Py_ssize_
         return values;
       };
       return run(config, spec, [](Values&& values) -> PyObject* {
-        PyObject* list = PyList_New(static_cast<Py_ssize_t>(values.size()));
+        Ref list(PyList_New(static_cast<Py_ssize_t>(values.size())));
         if (!list) return nullptr;
         for (size_t i = 0; i < values.size(); ++i) {
           PyObject* item = dynamic_object_to_py(values[i]);
-          if (!item) {
-            Py_DECREF(list);
-            return nullptr;
-          }
-          PyList_SetItem(list, static_cast<Py_ssize_t>(i), item);
+          if (!item) return nullptr;
+          PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item);
         }
-        return list;
+        return list.release();
       });
     }
   }
@@ -231,19 +235,12 @@ size_t g_method_count = 0;
 
 template <size_t K>
 PyObject* thunk(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  try {
-    return call(*g_methods[K], self, args, nargs, kwnames);
-  } catch (const std::bad_alloc&) {
-    return PyErr_NoMemory();
-  } catch (...) {
-    PyErr_SetString(PyExc_SystemError, "unexpected internal failure in an endpoint method");
-    return nullptr;
-  }
+  return call(*g_methods[K], self, args, nargs, kwnames);
 }
 
 template <size_t... K>
 constexpr std::array<FastWithKeywords, sizeof...(K)> make_thunks(std::index_sequence<K...>) {
-  return {&thunk<K>...};
+  return {guarded<&thunk<K>, "an endpoint method">...};
 }
 constexpr auto kThunks = make_thunks(std::make_index_sequence<kMaxMethods>{});
 
@@ -285,14 +282,21 @@ PyObject* get_sub_namespace(PyObject* self, void* closure) {
   return for_client(*static_cast<const NamespaceReg*>(closure), config_of(self));
 }
 
+// Builds the class into `e`. The methods take thunk slots from g_method_count on, but the
+// slots and the Method records are committed only once the class exists: a failure on the
+// way releases every Method made and leaves the slots free.
 PyObject* make_type(const NamespaceReg& reg, TypeEntry& e) {
   e.spec_name = std::string(reg.module) + "." + reg.class_name;
+  const size_t first = g_method_count;
+  std::vector<std::unique_ptr<Method>> made;
+  made.reserve(reg.endpoint_count);
   for (uint32_t i = 0; i < reg.endpoint_count; ++i) {
-    if (g_method_count >= kMaxMethods) {
+    const size_t index = first + made.size();
+    if (index >= kMaxMethods) {
       PyErr_SetString(PyExc_RuntimeError, "too many endpoint methods for the method table");
       return nullptr;
     }
-    auto* m = new Method();
+    auto m = std::make_unique<Method>();
     m->reg = &reg;
     m->decl = &reg.endpoints[i];
     m->qualname = std::string(reg.class_name) + "." + m->decl->method;
@@ -322,20 +326,19 @@ PyObject* make_type(const NamespaceReg& reg, TypeEntry& e) {
     }
     m->signature = Signature{m->qualname.c_str(), m->bound.data(), static_cast<uint32_t>(m->bound.size())};
     m->doc = method_doc(*m);
-    g_methods[g_method_count] = m;
-    e.methods.push_back({m->decl->method, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(kThunks[g_method_count])),
+    e.methods.push_back({m->decl->method, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(kThunks[index])),
                          METH_FASTCALL | METH_KEYWORDS, m->doc.c_str()});
-    ++g_method_count;
+    made.push_back(std::move(m));
   }
   e.methods.push_back({nullptr, nullptr, 0, nullptr});
   for (const NamespaceReg* child : sub_namespaces(reg.class_name)) {
     e.docs.push_back(property_doc(*child));
-    e.getset.push_back({child->parent_attr, get_sub_namespace, nullptr, e.docs.back().c_str(),
-                        const_cast<NamespaceReg*>(child)});
+    e.getset.push_back({child->parent_attr, guarded<&get_sub_namespace, "a namespace attribute">, nullptr,
+                        e.docs.back().c_str(), const_cast<NamespaceReg*>(child)});
   }
   e.getset.push_back({nullptr, nullptr, nullptr, nullptr, nullptr});
   PyType_Slot slots[] = {
-      {Py_tp_dealloc, reinterpret_cast<void*>(config_object_dealloc)},
+      {Py_tp_dealloc, slot<&config_object_dealloc, "namespace deallocation">()},
       {Py_tp_methods, e.methods.data()},
       {Py_tp_getset, e.getset.data()},
       {Py_tp_doc, const_cast<char*>(reg.doc ? reg.doc : "")},
@@ -343,7 +346,11 @@ PyObject* make_type(const NamespaceReg& reg, TypeEntry& e) {
   };
   PyType_Spec spec = {e.spec_name.c_str(), sizeof(ConfigObject), 0,
                       Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, slots};
-  return PyType_FromSpec(&spec);
+  PyObject* type = PyType_FromSpec(&spec);
+  if (!type) return nullptr;
+  for (size_t k = 0; k < made.size(); ++k) g_methods[first + k] = made[k].release();  // for good
+  g_method_count = first + made.size();
+  return type;
 }
 
 }  // namespace
@@ -351,7 +358,13 @@ PyObject* make_type(const NamespaceReg& reg, TypeEntry& e) {
 PyObject* type_for(const NamespaceReg& reg) {
   TypeEntry& e = entries()[&reg];
   if (e.type) return e.type;
-  PyObject* made = make_type(reg, e);
+  PyObject* made = nullptr;
+  try {
+    made = make_type(reg, e);
+  } catch (...) {
+    entries().erase(&reg);
+    throw;
+  }
   if (!made) {
     entries().erase(&reg);  // a later attempt starts afresh
     return nullptr;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "barrier.h"
+
 namespace quarn::py {
 
 PyObject* str_from(std::string_view text) {
@@ -22,15 +24,14 @@ int str_view(PyObject* str, std::string_view* out) {
 
 std::string type_name(PyObject* obj) {
   std::string out = "object";
-  PyObject* name = PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(obj)), "__name__");
-  if (name == nullptr) {
+  Ref name(PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(obj)), "__name__"));
+  if (!name) {
     PyErr_Clear();
     return out;
   }
   std::string_view v;
-  if (PyUnicode_Check(name) && str_view(name, &v) == 0) out.assign(v);
+  if (PyUnicode_Check(name.get()) && str_view(name.get(), &v) == 0) out.assign(v);
   else PyErr_Clear();
-  Py_DECREF(name);
   return out;
 }
 
@@ -44,20 +45,19 @@ int py_to_number(PyObject* obj, std::string* out) {
   if (PyLong_Check(obj)) {
     PyObject* as_int = PyNumber_Long(obj);
     if (as_int == nullptr) return -1;
-    PyObject* text = PyObject_Str(as_int);
+    Ref text(PyObject_Str(as_int));
     Py_DECREF(as_int);
-    if (text == nullptr) return -1;
+    if (!text) return -1;
     std::string_view v;
-    int rc = str_view(text, &v);
+    int rc = str_view(text.get(), &v);
     if (rc == 0) {
       if (json::is_json_number(v)) {
         out->assign(v);
       } else {
-        PyErr_Format(PyExc_ValueError, "invalid integer: %U is not a JSON number", text);
+        PyErr_Format(PyExc_ValueError, "invalid integer: %U is not a JSON number", text.get());
         rc = -1;
       }
     }
-    Py_DECREF(text);
     return rc;
   }
   if (PyFloat_Check(obj)) {
@@ -111,17 +111,14 @@ PyObject* dynamic_json_to_py(const json::Value& v) {
     case json::Type::String:
       return str_from(v.text);
     case json::Type::Array: {
-      PyObject* list = PyList_New(static_cast<Py_ssize_t>(v.items.size()));
-      if (list == nullptr) return nullptr;
+      Ref list(PyList_New(static_cast<Py_ssize_t>(v.items.size())));
+      if (!list) return nullptr;
       for (size_t i = 0; i < v.items.size(); ++i) {
         PyObject* item = dynamic_json_to_py(v.items[i]);
-        if (item == nullptr) {
-          Py_DECREF(list);
-          return nullptr;
-        }
-        PyList_SetItem(list, static_cast<Py_ssize_t>(i), item);
+        if (item == nullptr) return nullptr;
+        PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), item);
       }
-      return list;
+      return list.release();
     }
     case json::Type::Object:
       return dynamic_object_to_py(v);
@@ -130,20 +127,15 @@ PyObject* dynamic_json_to_py(const json::Value& v) {
 }
 
 PyObject* dynamic_object_to_py(const json::Value& v) {
-  PyObject* dict = PyDict_New();
-  if (dict == nullptr) return nullptr;
+  Ref dict(PyDict_New());
+  if (!dict) return nullptr;
   for (const json::Member& m : v.members) {
-    PyObject* key = str_from(m.key);
-    PyObject* value = key ? dynamic_json_to_py(m.value) : nullptr;
-    int rc = value ? PyDict_SetItem(dict, key, value) : -1;
-    Py_XDECREF(key);
-    Py_XDECREF(value);
-    if (rc < 0) {
-      Py_DECREF(dict);
-      return nullptr;
-    }
+    Ref key(str_from(m.key));
+    if (!key) return nullptr;
+    Ref value(dynamic_json_to_py(m.value));
+    if (!value || PyDict_SetItem(dict.get(), key.get(), value.get()) < 0) return nullptr;
   }
-  return dict;
+  return dict.release();
 }
 
 PyObject* json_to_text(const json::Value& v, const char* field) {
@@ -281,13 +273,11 @@ PyObject* render_repr(const char* class_name, const char* const* names, PyObject
     if (i) out += ", ";
     out += names[i];
     out.push_back('=');
-    PyObject* r = PyObject_Repr(values[i]);
-    if (r == nullptr) return nullptr;
+    Ref r(PyObject_Repr(values[i]));
+    if (!r) return nullptr;
     std::string_view text;
-    int rc = str_view(r, &text);
-    if (rc == 0) out += text;
-    Py_DECREF(r);
-    if (rc < 0) return nullptr;
+    if (str_view(r.get(), &text) < 0) return nullptr;
+    out += text;
   }
   out.push_back(')');
   return str_from(out);

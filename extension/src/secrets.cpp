@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "barrier.h"
 #include "binding.h"
 #include "doc_texts.h"
 #include "model.h"
@@ -80,11 +81,10 @@ PyObject* py_get(PyObject*, PyObject*) { return PyBool_FromLong(reveal()); }
 constexpr auto kSetDoc = texts::join(texts::kSetRevealSignature, texts::kSetRevealDoc);
 constexpr auto kGetDoc = texts::join(texts::kRevealSignature, texts::kRevealDoc);
 
-PyMethodDef g_set_def = {"set_reveal_secret_urls",
-                         reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(py_set)),
+PyMethodDef g_set_def = {"set_reveal_secret_urls", method<&py_set, "set_reveal_secret_urls">(),
                          METH_VARARGS | METH_KEYWORDS, kSetDoc.text};
 
-PyMethodDef g_get_def = {"reveal_secret_urls", py_get, METH_NOARGS, kGetDoc.text};
+PyMethodDef g_get_def = {"reveal_secret_urls", method<&py_get, "reveal_secret_urls">(), METH_NOARGS, kGetDoc.text};
 
 // ---- the explicit link accessors of FinancialReportDate ------------------------------------
 // Added to the model class through its extras; the generic repr already shows the links
@@ -99,8 +99,10 @@ constexpr auto kExposeJsonDoc = texts::join(texts::kExposeJsonSignature, texts::
 constexpr auto kExposeXlsxDoc = texts::join(texts::kExposeXlsxSignature, texts::kExposeXlsxDoc);
 
 const PyMethodDef g_report_date_methods[] = {
-    {"expose_secret_url_json", expose_json, METH_NOARGS, kExposeJsonDoc.text},
-    {"expose_secret_url_xlsx", expose_xlsx, METH_NOARGS, kExposeXlsxDoc.text},
+    {"expose_secret_url_json", method<&expose_json, "FinancialReportDate.expose_secret_url_json">(), METH_NOARGS,
+     kExposeJsonDoc.text},
+    {"expose_secret_url_xlsx", method<&expose_xlsx, "FinancialReportDate.expose_secret_url_xlsx">(), METH_NOARGS,
+     kExposeXlsxDoc.text},
     {nullptr, nullptr, 0, nullptr},
 };
 const ModelExtras g_report_date_extras{g_report_date_methods, nullptr, nullptr, nullptr};

@@ -1,10 +1,16 @@
 // The test suite's fixture for the conventions every model and method shares: records that
 // hold every field kind, in the private module quarn._native._testing, and one method over
-// every enumerated and boolean argument kind, reached as `client._testing`; with two helpers
-// for tests, _field_kinds(cls) and _decode_failure(cls, body). None of it is in the stubs or
-// in any __all__; nothing outside the tests uses it.
+// every enumerated and boolean argument kind, reached as `client._testing`; with helpers for
+// tests: _field_kinds(cls), _decode_failure(cls, body) and _fail_allocation(n, fn). None of it
+// is in the stubs or in any __all__; nothing outside the tests uses it.
 #include "testing.h"
 
+#include <dlfcn.h>
+
+#include <cstddef>
+#include <new>
+
+#include "barrier.h"
 #include "decode_json.h"
 #include "endpoint.h"
 #include "model.h"
@@ -89,8 +95,8 @@ PyObject* field_kinds(PyObject*, PyObject* cls) {
     PyErr_SetString(PyExc_TypeError, "expected a model class");
     return nullptr;
   }
-  PyObject* out = PyTuple_New(desc->field_count);
-  if (out == nullptr) return nullptr;
+  quarn::py::Ref out(PyTuple_New(desc->field_count));
+  if (!out) return nullptr;
   for (uint32_t i = 0; i < desc->field_count; ++i) {
     const quarn::rec::FieldDesc& f = desc->fields[i];
     const char* shape = f.shape == quarn::rec::Shape::Plain      ? "plain"
@@ -99,23 +105,18 @@ PyObject* field_kinds(PyObject*, PyObject* cls) {
     PyObject* nested = Py_None;
     if (f.nested != nullptr) {
       nested = reinterpret_cast<PyObject*>(quarn::py::model_type_of(*f.nested));
-      if (nested == nullptr) {
-        Py_DECREF(out);
-        return nullptr;
-      }
+      if (nested == nullptr) return nullptr;
     }
     PyObject* row = Py_BuildValue("(sssOO)", f.py_name, quarn::rec::kind_name(f.kind), shape, nested,
                                   (f.flags & quarn::rec::kFieldHidden) ? Py_True : Py_False);
-    if (row == nullptr) {
-      Py_DECREF(out);
-      return nullptr;
-    }
-    PyTuple_SetItem(out, i, row);
+    if (row == nullptr) return nullptr;
+    PyTuple_SetItem(out.get(), i, row);
   }
-  return out;
+  return out.release();
 }
 
-PyMethodDef kFieldKinds = {"_field_kinds", &field_kinds, METH_O, "_field_kinds(cls)\n--\n\n"};
+PyMethodDef kFieldKinds = {"_field_kinds", quarn::py::method<&field_kinds, "_field_kinds">(), METH_O,
+                           "_field_kinds(cls)\n--\n\n"};
 
 // _decode_failure(cls, body): where a reply (bytes or str) fails against the record of a model
 // class, as a dict (in_row, row, field, kind, offset, reason), or None when it decodes.
@@ -152,10 +153,86 @@ PyObject* decode_failure(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
                        static_cast<Py_ssize_t>(f->offset), "reason", f->reason.c_str());
 }
 
-PyMethodDef kDecodeFailure = {"_decode_failure", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&decode_failure)),
-                              METH_FASTCALL, "_decode_failure(cls, body)\n--\n\n"};
+PyMethodDef kDecodeFailure = {"_decode_failure", quarn::py::method<&decode_failure, "_decode_failure">(), METH_FASTCALL,
+                              "_decode_failure(cls, body)\n--\n\n"};
+
+// ---- allocation failures on demand ---------------------------------------------------------
+// This build replaces the library's operator new (the version script keeps the replacement
+// inside the library, so the interpreter and other extensions never see it) with one that
+// can fail on purpose: _fail_allocation(n, fn) calls fn() with the n-th allocation of the
+// calling thread failing with std::bad_alloc, counting operator new and every entry into the
+// extension through the exception barrier. It returns (fired, outcome): whether the n-th
+// allocation was reached, and fn's result or the exception it raised.
+
+thread_local long t_countdown = 0;  // > 0: the allocation that takes it to 0 fails
+thread_local bool t_fired = false;
+
+bool fail_this_allocation() {
+  if (t_countdown <= 0 || --t_countdown > 0) return false;
+  t_fired = true;
+  return true;
+}
+
+// The allocation function this library's calls would bind to without the replacement: the
+// process's first (a preloaded sanitizer runtime's), else the C++ runtime's.
+void* real_new(std::size_t n, bool array) {
+  using Fn = void* (*)(std::size_t);
+  static const Fn scalar = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "_Znwm"));
+  static const Fn vector = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "_Znam"));
+  Fn fn = array ? vector : scalar;
+  if (fn == nullptr) throw std::bad_alloc();
+  return fn(n);
+}
+
+PyObject* fail_allocation(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+  if (nargs != 2 || !PyLong_Check(args[0]) || !PyCallable_Check(args[1])) {
+    PyErr_SetString(PyExc_TypeError, "expected (int, callable)");
+    return nullptr;
+  }
+  long n = PyLong_AsLong(args[0]);
+  if (n < 1) {
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "n must be at least 1");
+    return nullptr;
+  }
+  t_fired = false;
+  t_countdown = n;
+  PyObject* result = PyObject_CallNoArgs(args[1]);
+  t_countdown = 0;
+  PyObject* fired = t_fired ? Py_True : Py_False;
+  if (result == nullptr) {
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PyErr_NormalizeException(&type, &value, &tb);
+    Py_XDECREF(type);
+    Py_XDECREF(tb);
+    if (value == nullptr) return nullptr;
+    result = value;
+  }
+  return Py_BuildValue("(ON)", fired, result);
+}
+
+PyMethodDef kFailAllocation = {"_fail_allocation", quarn::py::method<&fail_allocation, "_fail_allocation">(),
+                               METH_FASTCALL, "_fail_allocation(n, fn)\n--\n\n"};
 
 }  // namespace
+
+namespace quarn::py {
+
+void fixture_allocation_point() {
+  if (fail_this_allocation()) throw std::bad_alloc();
+}
+
+}  // namespace quarn::py
+
+void* operator new(std::size_t n) {
+  if (fail_this_allocation()) throw std::bad_alloc();
+  return real_new(n, false);
+}
+
+void* operator new[](std::size_t n) {
+  if (fail_this_allocation()) throw std::bad_alloc();
+  return real_new(n, true);
+}
 
 namespace quarn::py::testing {
 
@@ -163,7 +240,7 @@ int install(PyObject* root) {
   PyObject* module = PyObject_GetAttrString(root, "_testing");
   if (module == nullptr) return -1;
   int rc = 0;
-  for (PyMethodDef* def : {&kFieldKinds, &kDecodeFailure}) {
+  for (PyMethodDef* def : {&kFieldKinds, &kDecodeFailure, &kFailAllocation}) {
     PyObject* fn = PyCFunction_New(def, nullptr);
     rc = fn ? PyObject_SetAttrString(module, def->ml_name, fn) : -1;
     Py_XDECREF(fn);

@@ -1,0 +1,17 @@
+#include "barrier.h"
+
+#include <new>
+
+namespace quarn::py {
+
+void set_error_from_exception(const char* what) noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (...) {
+    PyErr_Format(PyExc_SystemError, "unexpected internal failure in %s", what);
+  }
+}
+
+}  // namespace quarn::py

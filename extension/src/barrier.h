@@ -1,0 +1,114 @@
+// The exception barrier. No C++ exception may unwind through the interpreter's frames, so
+// every function the interpreter calls into the extension (type slots, methods, getters,
+// module functions, the module's execution step) is handed over wrapped, never bare:
+//
+//   {Py_tp_repr, py::slot<&py_repr, "a BinaryPayload repr">()}
+//   {"to_dict", py::method<&model_to_dict, "a model's to_dict">(), METH_NOARGS, doc}
+//   {"data", py::guarded<&get_data, "a BinaryPayload attribute">, nullptr, doc, nullptr}
+//
+// guarded<Fn, "what"> is a noexcept function of Fn's own signature that runs Fn and, when a
+// C++ exception leaves it, sets the Python error and returns the interpreter's failure value
+// (nullptr, or -1): std::bad_alloc becomes MemoryError, anything else SystemError
+// "unexpected internal failure in <what>" (so <what> names the operation only, never a value).
+// A function that maps exceptions to texts of its own catches them itself; the barrier
+// only sees what is left.
+//
+// Functions behind the barrier keep any new reference they hold across C++ code that can
+// throw in a Ref, so that an exception releases it.
+#pragma once
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+namespace quarn::py {
+
+// The operation's name as a template argument: py::guarded<&f, "a model repr">.
+template <size_t N>
+struct OpName {
+  char text[N];
+  constexpr OpName(const char (&s)[N]) {
+    for (size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+};
+
+// Sets the Python error for the C++ exception being handled. Call only inside a catch block.
+void set_error_from_exception(const char* what) noexcept;
+
+#if QUARN_TEST_FIXTURES
+// The test fixture's failure injection (testing.cpp): every guarded entry but deallocation
+// counts as one allocation of the calling thread, so the fixture can make any entry fail.
+void fixture_allocation_point();
+#endif
+
+namespace detail {
+
+template <auto Fn, OpName What, class Sig = std::remove_pointer_t<decltype(Fn)>>
+struct Barrier;
+
+template <auto Fn, OpName What, class R, class... A>
+struct Barrier<Fn, What, R(A...)> {
+  static R call(A... args) noexcept {
+    try {
+#if QUARN_TEST_FIXTURES
+      if constexpr (!std::is_void_v<R>) fixture_allocation_point();  // deallocation has no failure value
+#endif
+      return Fn(args...);
+    } catch (...) {
+      set_error_from_exception(What.text);
+      if constexpr (std::is_void_v<R>) {
+        PyErr_WriteUnraisable(nullptr);  // a slot without a failure value (tp_dealloc)
+      } else if constexpr (std::is_pointer_v<R>) {
+        return nullptr;
+      } else {
+        return R(-1);
+      }
+    }
+  }
+};
+
+}  // namespace detail
+
+// Fn behind the barrier, as a function pointer of Fn's own type.
+template <auto Fn, OpName What>
+inline constexpr auto guarded = &detail::Barrier<Fn, What>::call;
+
+// A PyType_Slot's pointer.
+template <auto Fn, OpName What>
+void* slot() {
+  return reinterpret_cast<void*>(guarded<Fn, What>);
+}
+
+// A PyMethodDef's function, of any calling convention (the flags say which).
+template <auto Fn, OpName What>
+PyCFunction method() {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(guarded<Fn, What>));
+}
+
+// An owned reference: released when it goes out of scope, unless released to the caller.
+class Ref {
+ public:
+  Ref() = default;
+  explicit Ref(PyObject* p) : p_(p) {}
+  Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  Ref& operator=(Ref&& o) noexcept {
+    Ref(std::move(o)).swap(*this);
+    return *this;
+  }
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  ~Ref() { Py_XDECREF(p_); }
+
+  PyObject* get() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  PyObject* release() { return std::exchange(p_, nullptr); }
+  void reset(PyObject* p = nullptr) { Ref(p).swap(*this); }
+  void swap(Ref& o) noexcept { std::swap(p_, o.p_); }
+
+ private:
+  PyObject* p_ = nullptr;
+};
+
+}  // namespace quarn::py
