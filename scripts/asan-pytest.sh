@@ -2,7 +2,8 @@
 # Runs the Python test suite against the extension built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (g++, build-asan/). The interpreter is not instrumented: the
 # sanitizer runtime is preloaded into it, and leak checks are off, since the interpreter
-# keeps its own allocations until exit. Any finding aborts the run.
+# keeps its own allocations until exit. Any finding aborts the run. ASAN_OPTIONS, when set,
+# replaces the options below (scripts/test.sh turns the leak checker on for one test file).
 #   scripts/asan-pytest.sh [pytest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,6 @@ cxx=${CXX:-g++}
 preload="$($cxx -print-file-name=libasan.so):$($cxx -print-file-name=libubsan.so)"
 cd tests/python
 LD_PRELOAD=$preload \
-ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=0 \
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=0} \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 PYTHONPATH="../../$dir/stage" python3 -m pytest -q -p no:cacheprovider "$@"

@@ -30,6 +30,13 @@ if [ -d tests/python ] && ls tests/python/test_*.py >/dev/null 2>&1; then
   (cd tests/python && python3 -m pytest -q -p no:cacheprovider)
 fi
 
+# The allocation-failure test once more against the sanitized extension, with the leak
+# checker on: the test asks it after each operation (the interpreter on the plain allocator,
+# so the checker sees every object that holds a reference).
+PYTHONMALLOC=malloc QUARN_JOBS=$jobs \
+  ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0:halt_on_error=1:detect_stack_use_after_return=0 \
+  bash scripts/asan-pytest.sh test_alloc_failure.py
+
 # A few seconds of the benchmark, so it cannot rot: it fails only when a contender is
 # missing or returns wrong rows, never on timings.
 python3 bench/run.py --smoke --strict --json build/bench-smoke.json
