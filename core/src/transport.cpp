@@ -366,6 +366,9 @@ class DefaultHttpExecutor final : public HttpExecutor {
   }
 
   bool prime() {
+    // Room for the whole pool up front: putting a handle back never allocates, so no handle
+    // is lost to a failed allocation on its way into the pool.
+    idle_.reserve(kMaxIdleHandles);
     CURL* h = curl_easy_init();
     if (h == nullptr) return false;
     idle_.push_back(h);

@@ -3,7 +3,6 @@
 // walks the record's field table.
 #include "model.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -35,6 +34,10 @@ struct TypeInfo {
   std::vector<Param> params;     // every field, keyword-only and required
   Signature sig{};
   std::vector<const char*> names;  // every field's Python name, for the repr
+  // What the class points into, kept as long as the class may exist.
+  std::string spec_name;
+  std::vector<PyGetSetDef> getset;
+  std::vector<PyMethodDef> methods;
 };
 
 constexpr size_t kInfoOffset = sizeof(PyObject);
@@ -296,7 +299,12 @@ int plain_from_py(const FieldDesc& f, PyObject* o, void* p, PendingTexts& pendin
         return fail_with_note(f);
       }
       f.nested->destroy(p);
-      f.nested->copy_construct(p, src);
+      try {
+        f.nested->copy_construct(p, src);
+      } catch (...) {
+        f.nested->construct(p);  // the record under construction stays whole for its destructor
+        throw;
+      }
       return 0;
     }
   }
@@ -323,11 +331,9 @@ int member_from_py(const FieldDesc& f, PyObject* o, void* member, PendingTexts& 
       if (n < 0) return fail_with_note(f);
       rec::list_reserve(f, member, static_cast<size_t>(n));
       for (Py_ssize_t i = 0; i < n; ++i) {
-        PyObject* item = PySequence_GetItem(o, i);
-        if (item == nullptr) return fail_with_note(f);
-        int rc = plain_from_py(f, item, rec::list_emplace_back(f, member), pending);
-        Py_DECREF(item);
-        if (rc < 0) return -1;
+        Ref item(PySequence_GetItem(o, i));
+        if (!item) return fail_with_note(f);
+        if (plain_from_py(f, item.get(), rec::list_emplace_back(f, member), pending) < 0) return -1;
       }
       return 0;
     }
@@ -515,6 +521,7 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
 
   // Everything is made before the class: a failure up to PyType_FromSpec releases it all.
   auto info = std::make_unique<TypeInfo>();
+  info->spec_name = std::string(module) + "." + desc.name;
   info->desc = &desc;
   info->qualname = std::string(desc.name) + ".__new__";
   std::string doc = std::string(desc.name) + "(*";
@@ -528,26 +535,25 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
   doc += ")\n--\n\n" + model_doc_notes(desc);
   info->sig = Signature{info->qualname.c_str(), info->params.data(), desc.field_count};
 
-  // The tables the class keeps pointers into.
-  auto getset = std::make_unique<std::vector<PyGetSetDef>>();
+  std::vector<PyGetSetDef>& getset = info->getset;
   for (uint32_t i = 0; i < desc.field_count; ++i) {
     const FieldDesc& f = desc.fields[i];
     if (!visible(f)) continue;
-    getset->push_back(PyGetSetDef{f.py_name, guarded<&model_get, "a model attribute">, nullptr, nullptr,
+    getset.push_back(PyGetSetDef{f.py_name, guarded<&model_get, "a model attribute">, nullptr, nullptr,
                                   const_cast<FieldDesc*>(&f)});
   }
   if (extras && extras->getset) {
-    for (const PyGetSetDef* g = extras->getset; g->name; ++g) getset->push_back(*g);
+    for (const PyGetSetDef* g = extras->getset; g->name; ++g) getset.push_back(*g);
   }
-  getset->push_back(PyGetSetDef{nullptr, nullptr, nullptr, nullptr, nullptr});
-  auto methods = std::make_unique<std::vector<PyMethodDef>>();
-  methods->push_back(PyMethodDef{"__getnewargs_ex__", method<&model_getnewargs_ex, "a model's __getnewargs_ex__">(),
+  getset.push_back(PyGetSetDef{nullptr, nullptr, nullptr, nullptr, nullptr});
+  std::vector<PyMethodDef>& methods = info->methods;
+  methods.push_back(PyMethodDef{"__getnewargs_ex__", method<&model_getnewargs_ex, "a model's __getnewargs_ex__">(),
                                  METH_NOARGS, kGetNewArgsDoc});
-  methods->push_back(PyMethodDef{"to_dict", method<&model_to_dict, "a model's to_dict">(), METH_NOARGS, kToDictDoc.text});
+  methods.push_back(PyMethodDef{"to_dict", method<&model_to_dict, "a model's to_dict">(), METH_NOARGS, kToDictDoc.text});
   if (extras && extras->methods) {
-    for (const PyMethodDef* m = extras->methods; m->ml_name; ++m) methods->push_back(*m);
+    for (const PyMethodDef* m = extras->methods; m->ml_name; ++m) methods.push_back(*m);
   }
-  methods->push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
+  methods.push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
 
   // __match_args__, stored into the class once it exists.
   Ref match;
@@ -567,9 +573,6 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
   Ref key(PyUnicode_InternFromString("__match_args__"));
   if (!key) return nullptr;
 
-  std::unique_ptr<char, decltype(&std::free)> spec_name(strdup((std::string(module) + "." + desc.name).c_str()),
-                                                        &std::free);
-  if (!spec_name) throw std::bad_alloc();
   std::string doc_text = extras && extras->doc ? extras->doc : doc;
   PyType_Slot slots[] = {
       {Py_tp_new, slot<&model_new, "a model's __new__">()},
@@ -577,25 +580,23 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
       {Py_tp_repr, extras && extras->repr ? reinterpret_cast<void*>(extras->repr) : slot<&model_repr, "a model's __repr__">()},
       {Py_tp_richcompare, slot<&model_richcompare, "a model comparison">()},
       {Py_tp_hash, reinterpret_cast<void*>(&PyObject_HashNotImplemented)},
-      {Py_tp_getset, getset->data()},
-      {Py_tp_methods, methods->data()},
+      {Py_tp_getset, getset.data()},
+      {Py_tp_methods, methods.data()},
       {Py_tp_doc, const_cast<char*>(doc_text.c_str())},
       {0, nullptr},
   };
-  PyType_Spec spec{spec_name.get(), static_cast<int>(kRecordOffset + desc.size), 0,
+  PyType_Spec spec{info->spec_name.c_str(), static_cast<int>(kRecordOffset + desc.size), 0,
                    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE, slots};
   PyObject* type = PyType_FromSpec(&spec);
   if (type == nullptr) return nullptr;
-  // From here the class points into the name and the tables (its name for good): they stay
-  // with it even if it is dropped below, since the dropped class lingers until collected.
-  spec_name.release();
-  getset.release();
-  methods.release();
+  // From here the class points into the TypeInfo's name and tables. A class dropped below
+  // lingers until collected, so its TypeInfo is left to it (released, never deleted).
 
   // __match_args__ is a class attribute of an immutable type: it is stored straight into the
   // class dictionary (the generic attribute setter bypasses the type's own refusal), and the
   // attribute cache is told.
   if (PyObject_GenericSetAttr(type, key.get(), match.get()) < 0) {
+    info.release();
     Py_DECREF(type);
     return nullptr;
   }
@@ -607,6 +608,7 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
     reg.by_type[info->type] = info.get();
   } catch (...) {
     reg.by_desc.erase(&desc);
+    info.release();
     Py_DECREF(type);
     throw;
   }

@@ -113,6 +113,9 @@ std::optional<Failure> Inner::client(const Config& config, Client& out) {
     out = built.value();
     clients.emplace(key, CachedClient{config, std::move(built).value()});
     return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    // The cache is as it was (nothing is stored half-way), so the next call simply tries again.
+    return Failure::memory();
   } catch (...) {
     poisoned = true;
     return Failure::base(kPoisoned);

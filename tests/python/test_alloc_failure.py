@@ -1,14 +1,17 @@
 """Allocation failures inside the extension. The fixture's _fail_allocation(n, fn) runs fn with
-its n-th C++ allocation failing (every entry into the extension counts as one); each test runs
+its n-th C++ allocation failing (every entry into the extension counts as one); each case runs
 an operation so for n = 1, 2, ... until it completes without reaching the n-th. Every failed
 run must raise MemoryError (the process carries on), and the operation must then succeed as
-before. Under the sanitized run (scripts/test.sh), each test also asks the leak checker
-whether the failed runs left anything unreachable behind."""
+before. Under the sanitized run (scripts/test.sh) the cases run once more in a child process
+that then asks the leak checker whether the failed runs left anything unreachable behind."""
 
 import copy
 import ctypes
 import gc
+import os
 import pickle
+import subprocess
+import sys
 
 import pytest
 
@@ -35,13 +38,11 @@ ROW = {
 CLIENT_FAILED = (QuarnConfigError, "HTTP client could not be constructed")
 TRANSPORT_FAILED = (QuarnTransportError, "request execution failed (endpoint: testing-samples)")
 
+ARGS = {**kwargs_for(KindSample), "tags": ["x", "y" * 40], "raw": '{"a": [1, 2.5, "z"]}'}
+SAMPLE = KindSample(**ARGS)
+OTHER = build(KindSample)
+
 _leak_check = getattr(ctypes.CDLL(None), "__lsan_do_recoverable_leak_check", None)
-
-
-def leaks_found() -> bool:
-    """True when the sanitizer's leak checker is present and finds unreachable memory."""
-    gc.collect()
-    return bool(_leak_check and _leak_check())
 
 
 def sweep(op, *core_errors, limit=20000):
@@ -58,79 +59,85 @@ def sweep(op, *core_errors, limit=20000):
             memory += 1
         else:
             assert any(type(outcome) is cls and str(outcome) == text for cls, text in core_errors), (n, outcome)
-    pytest.fail(f"the operation still reaches allocation {limit}")
+    raise AssertionError(f"the operation still reaches allocation {limit}")
 
 
-@pytest.fixture(scope="module", autouse=True)
-def clean_start():
-    assert not leaks_found(), "memory was unreachable before the first test"
+def binary_payload():
+    p = BinaryPayload(b"PK\x03\x04" * 10, "text/csv; charset=utf-8", "attachment")
+    return repr(p), p.content_type, p.content_disposition, len(p), pickle.loads(pickle.dumps(p)).data
 
 
-ARGS = {**kwargs_for(KindSample), "tags": ["x", "y" * 40], "raw": '{"a": [1, 2.5, "z"]}'}
-OTHER = build(KindSample)
+def module_functions():
+    quarn._native.set_reveal_secret_urls(False)
+    return quarn._native.reveal_secret_urls()
 
 
-@pytest.fixture
-def sample():
-    return KindSample(**ARGS)
-
-
-OPERATIONS = {
-    "constructor": lambda s: KindSample(**ARGS),
-    "repr": repr,
-    "to_dict": lambda s: s.to_dict(),
-    "pickling": lambda s: pickle.loads(pickle.dumps(s)),
-    "copy": copy.copy,
-    "attribute": lambda s: (s.tags, s.raw, s.part, s.parts, s.exact),
-    "comparison": lambda s: (s == OTHER, s != OTHER),
+# name -> (operation, core errors it may end with); endpoint operations take the server's URL.
+MODEL_CASES = {
+    "constructor": lambda: KindSample(**ARGS),
+    "repr": lambda: repr(SAMPLE),
+    "to_dict": lambda: SAMPLE.to_dict(),
+    "pickling": lambda: pickle.loads(pickle.dumps(SAMPLE)),
+    "copy": lambda: copy.copy(SAMPLE),
+    "attribute": lambda: (SAMPLE.tags, SAMPLE.raw, SAMPLE.part, SAMPLE.parts, SAMPLE.exact),
+    "comparison": lambda: (SAMPLE == OTHER, SAMPLE != OTHER),
+    "binary payload": binary_payload,
+    "module functions": module_functions,
 }
 
 
-@pytest.mark.parametrize("name", OPERATIONS)
-def test_model_operations(sample, name):
-    op = OPERATIONS[name]
-    expected = op(sample)
-    result = sweep(lambda: op(sample))
-    assert result == expected and op(sample) == expected
-    assert not leaks_found()
+def client_cases(base_url):
+    client = quarn.QuarnClient(base_url=base_url, token="t")
+
+    def getters():
+        c = quarn.QuarnClient(base_url=base_url, token="t", headers={"X-A": "b"})
+        return type(c._testing).__name__, type(c.statements.income).__name__
+
+    def first_call():  # a new client: its core client is built and cached on the way
+        return quarn.QuarnClient(base_url=base_url, token="t")._testing.samples(flag=True, quarter=2)
+
+    return {
+        "client and namespace getters": (getters, (CLIENT_FAILED,)),
+        "first endpoint call": (first_call, (CLIENT_FAILED, TRANSPORT_FAILED)),
+        "endpoint call": (lambda: client._testing.samples(flag=True, quarter=2), (TRANSPORT_FAILED,)),
+    }
 
 
-def test_binary_payload():
-    def op():
-        p = BinaryPayload(b"PK\x03\x04" * 10, "text/csv; charset=utf-8", "attachment")
-        return repr(p), p.content_type, p.content_disposition, len(p), pickle.loads(pickle.dumps(p)).data
-
-    result = sweep(op)
-    assert result == op()
-    assert not leaks_found()
+def check(op, core_errors=()):
+    expected = op()
+    assert sweep(op, *core_errors) == expected
+    assert op() == expected
 
 
-def test_module_functions():
-    def op():
-        quarn._native.set_reveal_secret_urls(False)
-        return quarn._native.reveal_secret_urls()
-
-    result = sweep(op)
-    assert result is False
+@pytest.mark.parametrize("name", MODEL_CASES)
+def test_model_and_module_operations(name):
+    check(MODEL_CASES[name])
 
 
-def test_client_and_namespace_getters(server):
-    def op():
-        client = quarn.QuarnClient(base_url=server.base_url, token="t", headers={"X-A": "b"})
-        return type(client._testing).__name__, type(client.statements.income).__name__
-
-    result = sweep(op, CLIENT_FAILED)
-    assert result == op() == ("TestingNamespace", "StatementsIncomeNamespace")
-    assert not leaks_found()
-
-
-def test_endpoint_call(server, client):
+@pytest.mark.parametrize("name", ["client and namespace getters", "first endpoint call", "endpoint call"])
+def test_client_operations(server, name):
     server.reply("/stable/testing-samples", [ROW, ROW])
-    namespace = client._testing
-    expected = namespace.samples(flag=True, quarter=2)  # the core client is built and cached
-    assert len(expected) == 2
+    op, core_errors = client_cases(server.base_url)[name]
+    check(op, core_errors)
+    if "endpoint" in name:
+        assert len(op()) == 2
 
-    result = sweep(lambda: namespace.samples(flag=True, quarter=2), TRANSPORT_FAILED)
-    assert result == expected
-    assert namespace.samples(flag=True, quarter=2) == expected
-    assert not leaks_found()
+
+@pytest.mark.skipif(_leak_check is None, reason="needs the sanitizer's leak checker (scripts/test.sh)")
+def test_failed_runs_leave_nothing_behind(server):
+    # In a child process, so that the check runs with no test machinery's frames alive (the
+    # checker cannot see what only the interpreter's frame stack refers to).
+    server.reply("/stable/testing-samples", [ROW, ROW])
+    here = os.path.dirname(os.path.abspath(__file__))
+    child = subprocess.run([sys.executable, __file__, server.base_url], cwd=here, capture_output=True, text=True,
+                           timeout=600)
+    assert child.returncode == 0, child.stdout + child.stderr
+
+
+if __name__ == "__main__":
+    for case in MODEL_CASES.values():
+        check(case)
+    for case, errors in client_cases(sys.argv[1]).values():
+        check(case, errors)
+    gc.collect()
+    sys.exit(1 if _leak_check and _leak_check() else 0)
