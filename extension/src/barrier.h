@@ -2,14 +2,15 @@
 // every function the interpreter calls into the extension (type slots, methods, getters,
 // module functions, the module's execution step) is handed over wrapped, never bare:
 //
-//   {Py_tp_repr, py::slot<&py_repr, "a BinaryPayload repr">()}
+//   {Py_tp_repr, py::slot<&py_repr, "BinaryPayload.__repr__">()}
 //   {"to_dict", py::method<&model_to_dict, "a model's to_dict">(), METH_NOARGS, doc}
-//   {"data", py::guarded<&get_data, "a BinaryPayload attribute">, nullptr, doc, nullptr}
+//   {"data", py::guarded<&get_data, "BinaryPayload.data">, nullptr, doc, nullptr}
 //
 // guarded<Fn, "what"> is a noexcept function of Fn's own signature that runs Fn and, when a
 // C++ exception leaves it, sets the Python error and returns the interpreter's failure value
-// (nullptr, or -1): std::bad_alloc becomes MemoryError, anything else SystemError
-// "unexpected internal failure in <what>" (so <what> names the operation only, never a value).
+// (nullptr, or -1; a function without one, tp_dealloc, reports it as unraisable):
+// std::bad_alloc becomes MemoryError, anything else SystemError "unexpected internal failure
+// in <what>" (so <what> names the operation only, never a value).
 // A function that maps exceptions to texts of its own catches them itself; the barrier
 // only sees what is left.
 //
