@@ -33,6 +33,8 @@ from dataclasses import dataclass, field
 
 import pytest
 
+pytest.register_assert_rewrite("domains")
+
 
 @dataclass
 class Request:
