@@ -284,12 +284,10 @@ class Module:
     client_doc: bool = True    # whether the client attribute documents itself ("The `x` endpoints, ...")
 
 
-def module_and_namespace_class(client, case):
-    """The module lists its models then the namespace class, all its own, the facade re-exports
-    them; the namespace class has the documented docstring, methods and signatures, hands out a
-    new closed instance at each access and cannot be made or subclassed."""
+def module_holds_the_models_then_the_namespace(case):
+    """The module lists its models then the namespace class, all its own, and the facade
+    re-exports them."""
     import importlib
-
     import sys
 
     module, dotted = case.module, case.dotted or "quarn._native." + case.attribute
@@ -300,8 +298,15 @@ def module_and_namespace_class(client, case):
     for name in module.__all__:
         assert getattr(module, name).__module__ == dotted, name
         assert getattr(facade, name) is getattr(module, name), name
+    for name, signature in case.model_signatures.items():
+        assert getattr(module, name).__text_signature__ == signature, name
 
-    ns_cls = getattr(module, case.namespace)
+
+def namespace_class(client, case):
+    """The namespace class has the documented docstring, methods, signatures and method
+    docstrings, hands out a new closed instance at each access and cannot be made or
+    subclassed."""
+    ns_cls = getattr(case.module, case.namespace)
     assert ns_cls.__doc__ == case.doc
     assert ns_cls.__text_signature__ is None
     assert [n for n in vars(ns_cls) if not n.startswith("__")] == list(case.signatures)
@@ -309,8 +314,6 @@ def module_and_namespace_class(client, case):
         assert getattr(ns_cls, name).__text_signature__ == signature, name
     for name, doc in case.docs.items():
         assert getattr(ns_cls, name).__doc__ == doc, name
-    for name, signature in case.model_signatures.items():
-        assert getattr(module, name).__text_signature__ == signature, name
 
     owner, _, last = case.attribute.rpartition(".")
     holder = on(owner, lambda o: o)(client) if owner else client

@@ -423,11 +423,15 @@ SIGNATURES = {
 }
 
 
-test_module_and_namespace_class = domains.behaviour(domains.module_and_namespace_class, case=lambda: domains.Module(
+MODULE = domains.Module(
     cg_mod, sorted(MODEL_NAMES + ["CongressionalDebtDetails", "CongressionalNetWorthRange"]) + ["CongressionalNamespace"],
     "CongressionalNamespace", NS,
     "Congressional endpoints for a single client, exposed as `client.congressional`.", SIGNATURES,
-    docs={"net_worth_aggregated": "Retrieves aggregated congressional net-worth totals by year."}))
+    docs={"net_worth_aggregated": "Retrieves aggregated congressional net-worth totals by year."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
 def test_model_constructors_check_types_and_widths_only():

@@ -414,10 +414,14 @@ SIGNATURES = {
 }
 
 
-test_module_and_namespace_class = domains.behaviour(domains.module_and_namespace_class, case=lambda: domains.Module(
+MODULE = domains.Module(
     funds_mod, sorted(MODEL_NAMES + ["EtfSectorExposure"]) + ["FundsNamespace"], "FundsNamespace", NS,
     "Funds endpoints for a single client, exposed as `client.funds`.", SIGNATURES,
-    docs={"disclosure_dates": "Retrieves available US fund-disclosure reporting dates."}))
+    docs={"disclosure_dates": "Retrieves available US fund-disclosure reporting dates."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
 def test_model_constructors_check_types_only():

@@ -436,10 +436,14 @@ SIGNATURES = {
 }
 
 
-test_module_and_namespace_class = domains.behaviour(domains.module_and_namespace_class, case=lambda: domains.Module(
+MODULE = domains.Module(
     io_mod, MODEL_NAMES + ["InstitutionalOwnershipNamespace"], "InstitutionalOwnershipNamespace", NS,
     "Institutional ownership endpoints for a single client, exposed as `client.institutional_ownership`.", SIGNATURES,
-    docs={"holder_performance_summary": "Retrieves a US institutional holder's portfolio performance summary."}))
+    docs={"holder_performance_summary": "Retrieves a US institutional holder's portfolio performance summary."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
 def test_model_constructors_check_types_and_widths_only():
