@@ -157,7 +157,7 @@ class Reply:
     path: str                  # endpoint path below PREFIX
     forms: list                # element forms (JSON values or texts) that all decode alike
     model: Any                 # the class they decode into
-    expected: dict             # the model's to_dict()
+    expected: dict | None      # the model's to_dict() (None: not written out)
     attributes: dict | None = None   # attribute values to read back (default: `expected`)
     broken: list = field(default_factory=list)   # element forms each refused on its own
     repr_start: str = ""
@@ -172,8 +172,8 @@ def reply_decodes_into_models(server, client, case):
     assert [type(r) for r in result] == [case.model] * len(case.forms)
     model = result[0]
     assert all(r == model for r in result)
-    assert_same_values(model.to_dict(), case.expected)
-    attributes = case.expected if case.attributes is None else case.attributes
+    assert case.expected is None or assert_same_values(model.to_dict(), case.expected) is None
+    attributes = (case.expected or {}) if case.attributes is None else case.attributes
     for attr, value in attributes.items():
         got = getattr(model, attr)
         assert type(got) is type(value) and got == value, attr
