@@ -98,9 +98,9 @@ def text_of(body):
     return body if isinstance(body, (str, bytes)) else json.dumps(body)
 
 
-def array_of(elements):
+def array_of(elements, encode=json.dumps):
     """The JSON text of an array of elements, each a value to encode or JSON text already."""
-    return "[" + ", ".join(e if isinstance(e, str) else json.dumps(e) for e in elements) + "]"
+    return "[" + ", ".join(e if isinstance(e, str) else encode(e) for e in elements) + "]"
 
 
 # ---- requests ---------------------------------------------------------------------------------
@@ -162,12 +162,13 @@ class Reply:
     broken: list = field(default_factory=list)   # element forms each refused on its own
     repr_start: str = ""
     repr_end: str = ""
+    encode: Callable = json.dumps   # writes one element's JSON text
 
 
 def reply_decodes_into_models(server, client, case):
     """Every form of the element decodes into an equal model with the expected values, which
     its constructor rebuilds; each broken form fails the reply naming the endpoint."""
-    server.reply(PREFIX + case.path, array_of(case.forms))
+    server.reply(PREFIX + case.path, array_of(case.forms, case.encode))
     result = case.call(client)
     assert [type(r) for r in result] == [case.model] * len(case.forms)
     model = result[0]
@@ -181,7 +182,7 @@ def reply_decodes_into_models(server, client, case):
     text = repr(model)
     assert text.startswith(case.repr_start) and text.endswith(case.repr_end), text
     for broken in case.broken:
-        server.reply(PREFIX + case.path, array_of([broken]))
+        server.reply(PREFIX + case.path, array_of([broken], case.encode))
         with pytest.raises(QuarnDecodeError) as info:
             case.call(client)
         assert info.value.endpoint == case.path, broken
