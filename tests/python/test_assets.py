@@ -7,6 +7,8 @@ import pickle
 
 import pytest
 
+import domains
+
 import quarn
 from quarn._native import chart as chart_mod
 from quarn._native import commodities as commodities_mod
@@ -287,28 +289,18 @@ def test_error_replies_name_the_endpoint(client, server):
     assert info.value.endpoint == "historical-chart/1hour"
 
 
-def test_query_authentication_collides_only_with_pairs_sent(server):
-    def client_named(name):
-        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query", auth_name=name)
+def authentication():
+    return domains.Authentication(
+        refused=[("Symbol", domains.Call("forex", "quote", "EURUSD")), ("Symbol", domains.Call("crypto", "quote_short", "BTCUSD")),
+                 ("Symbol", domains.Call("commodities", "chart_full", "GCUSD")),
+                 ("TO", domains.Call("crypto", "chart_light", "BTCUSD", to="2024-03-31"))],
+        sent=[("Symbol", domains.Call(attr, "list"), path, [("Symbol", "secret")]) for attr, path, _, _ in KINDS] + [
+            ("TO", domains.Call("crypto", "chart_light", "BTCUSD", from_="2024-03-01"), "historical-price-eod/light",
+             [("symbol", "BTCUSD"), ("from", "2024-03-01"), ("TO", "secret")])])
 
-    symbol = client_named("Symbol")
-    for call in (lambda: symbol.forex.quote("EURUSD"), lambda: symbol.crypto.quote_short("BTCUSD"),
-                 lambda: symbol.commodities.chart_full("GCUSD")):
-        with pytest.raises(QuarnConfigError) as info:
-            call()
-        assert str(info.value) == "endpoint query collides with transport authentication"
-        assert info.value.endpoint is None
-    assert server.requests == []
-    for attr, path, _, _ in KINDS:
-        server.reply(P + path, [])
-        assert getattr(symbol, attr).list() == []
-        assert server.last().query == [("Symbol", "secret")]
-    to = client_named("TO").crypto
-    server.reply(P + "historical-price-eod/light", [])
-    assert to.chart_light("BTCUSD", from_="2024-03-01") == []
-    assert server.last().query == [("symbol", "BTCUSD"), ("from", "2024-03-01"), ("TO", "secret")]
-    with pytest.raises(QuarnConfigError):
-        to.chart_light("BTCUSD", to="2024-03-31")
+
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=authentication)
 
 
 # ---- modules and classes ---------------------------------------------------------------------

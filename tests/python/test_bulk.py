@@ -9,6 +9,8 @@ import sys
 
 import pytest
 
+import domains
+
 import quarn
 from quarn._native import bulk as bulk_mod
 from quarn._native.company import CompanyProfile
@@ -439,23 +441,19 @@ def test_binding_refusal(server, client, method, args, kwargs):
     assert server.requests == []
 
 
-def test_query_authentication_collides_only_with_pairs_sent(server):
-    bulk = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query", auth_name="Year",
-                             danger_allow_insecure_authentication=True).bulk
+def authentication():
     sending_year = ["earnings_surprises"] + STATEMENT_METHODS
-    for method in sending_year:
-        with pytest.raises(QuarnConfigError) as info:
-            getattr(bulk, method)(*ARGS[method])
-        assert str(info.value) == "endpoint query collides with transport authentication"
-        assert info.value.endpoint is None
-    assert server.requests == []
     others = [m for m in PATHS if m not in sending_year]
     assert len(others) == 11
-    for method in others:
-        reply(server, PATHS[method], [])
-        assert getattr(bulk, method)(*ARGS.get(method, ("1",) if method == "company_profiles" else ())) == []
-        assert server.requests[-1].query[-1] == ("Year", "secret")
-    assert [r.query for r in server.requests if r.path == PREFIX + "rating-bulk"] == [[("Year", "secret")]]
+    args = {m: ARGS.get(m, ("1",) if m == "company_profiles" else ()) for m in others}
+    pairs = {m: next(p for r, a, k, p, _ in REQUESTS if r == m and a == args[m] and not k) for m in others}
+    return domains.Authentication(
+        refused=[("Year", domains.Call("bulk", m, *ARGS[m])) for m in sending_year],
+        sent=[("Year", domains.Call("bulk", m, *args[m]), PATHS[m], pairs[m] + [("Year", "secret")]) for m in others])
+
+
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=authentication)
 
 
 # ---- module and classes ---------------------------------------------------------------------

@@ -5,6 +5,8 @@ import pickle
 
 import pytest
 
+import domains
+
 import quarn
 from quarn._native import chart as chart_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
@@ -249,22 +251,12 @@ def test_status_error_names_the_endpoint(client, server):
     assert (info.value.endpoint, info.value.status) == ("historical-price-eod/non-split-adjusted", 503)
 
 
-def test_query_authentication_collides_only_with_pairs_sent(server):
-    def chart(name):
-        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                 auth_name=name).chart
-
-    with pytest.raises(QuarnConfigError) as info:
-        chart("Symbol").light("AAPL")
-    assert info.value.endpoint is None
-    assert server.requests == []
-    server.reply(P + "historical-chart/1min", [])
-    c = chart("EXTENDED")
-    assert c.one_minute("AAPL", nonadjusted=True) == []
-    assert server.last().query == S + [("nonadjusted", "true"), ("EXTENDED", "secret")]
-    with pytest.raises(QuarnConfigError):
-        c.one_minute("AAPL", extended=False)
-    assert len(server.requests) == 1
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("Symbol", domains.Call("chart", "light", "AAPL")),
+                 ("EXTENDED", domains.Call("chart", "one_minute", "AAPL", extended=False))],
+        sent=[("EXTENDED", domains.Call("chart", "one_minute", "AAPL", nonadjusted=True), "historical-chart/1min",
+               S + [("nonadjusted", "true"), ("EXTENDED", "secret")])]))
 
 
 # ---- module and classes ----------------------------------------------------------------------

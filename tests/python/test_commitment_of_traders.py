@@ -8,6 +8,8 @@ import pickle
 
 import pytest
 
+import domains
+
 import quarn
 import quarn.commitment_of_traders
 from quarn._native import commitment_of_traders as cot_mod
@@ -370,17 +372,11 @@ def test_binding_refusal(server, client, method, args, kwargs):
     assert server.requests == []
 
 
-def test_query_authentication_collides_only_with_pairs_written(server):
-    ns = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                           auth_name="SYMBOL", danger_allow_insecure_authentication=True).commitment_of_traders
-    with pytest.raises(QuarnConfigError) as info:
-        ns.report(symbol="KC")
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None and server.requests == []
-    reply(server, REPORT, [])
-    reply(server, LISTING, [])
-    assert ns.report() == [] and ns.report_list() == []
-    assert [list(r.query) for r in server.requests] == [[("SYMBOL", "secret")]] * 2
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("SYMBOL", domains.Call("commitment_of_traders", "report", symbol="KC"))],
+        sent=[("SYMBOL", domains.Call("commitment_of_traders", "report"), REPORT, [("SYMBOL", "secret")]),
+              ("SYMBOL", domains.Call("commitment_of_traders", "report_list"), LISTING, [("SYMBOL", "secret")])]))
 
 
 # ---- module and classes ---------------------------------------------------------------------

@@ -6,6 +6,8 @@ import pickle
 
 import pytest
 
+import domains
+
 import quarn
 from quarn._native import economics as economics_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
@@ -259,26 +261,17 @@ def test_status_error_names_the_endpoint(client, server):
     assert (info.value.endpoint, info.value.status, info.value.body) == ("economic-calendar", 404, "not here")
 
 
-def test_query_authentication_collides_only_with_pairs_sent(server):
-    def economics(name):
-        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                 auth_name=name).economics
-
-    for path in ("treasury-rates", "economic-calendar", "market-risk-premium"):
-        server.reply(P + path, [])
-    named = economics("Name")
-    with pytest.raises(QuarnConfigError) as info:
-        named.indicators("GDP")
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None and server.requests == []
-    assert named.treasury_rates(from_="2024-01-01") == named.calendar(country="US") == []
-    assert named.market_risk_premium() == []
-    assert server.last().query == [("Name", "secret")]
-    start = economics("FROM")
-    assert start.calendar(to="2024-01-01") == []
-    assert server.last().query == [("to", "2024-01-01"), ("FROM", "secret")]
-    with pytest.raises(QuarnConfigError):
-        start.treasury_rates(from_="2024-01-01")
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("Name", domains.Call("economics", "indicators", "GDP")),
+                 ("FROM", domains.Call("economics", "treasury_rates", from_="2024-01-01"))],
+        sent=[("Name", domains.Call("economics", "treasury_rates", from_="2024-01-01"), "treasury-rates",
+               [("from", "2024-01-01"), ("Name", "secret")]),
+              ("Name", domains.Call("economics", "calendar", country="US"), "economic-calendar",
+               [("country", "US"), ("Name", "secret")]),
+              ("Name", domains.Call("economics", "market_risk_premium"), "market-risk-premium", [("Name", "secret")]),
+              ("FROM", domains.Call("economics", "calendar", to="2024-01-01"), "economic-calendar",
+               [("to", "2024-01-01"), ("FROM", "secret")])]))
 
 
 # ---- module and classes ----------------------------------------------------------------------

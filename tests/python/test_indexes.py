@@ -5,6 +5,8 @@ import pickle
 
 import pytest
 
+import domains
+
 import quarn
 from quarn._native import chart as chart_mod
 from quarn._native import indexes as indexes_mod
@@ -256,19 +258,10 @@ def test_error_replies_name_the_endpoint(client, server):
                                "(endpoint: historical-chart/1hour): []")
 
 
-def test_query_authentication_named_symbol(server):
-    indexes = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                auth_name="SYMBOL").indexes
-    for call in (lambda: indexes.quote("^GSPC"), lambda: indexes.quote_short("^GSPC"),
-                 lambda: indexes.chart_light("^GSPC")):
-        with pytest.raises(QuarnConfigError) as info:
-            call()
-        assert str(info.value) == "endpoint query collides with transport authentication"
-        assert info.value.endpoint is None
-    assert server.requests == []
-    server.reply(P + "index-list", [])
-    assert indexes.list() == []
-    assert server.last().query == [("SYMBOL", "secret")]
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("SYMBOL", domains.Call("indexes", m, "^GSPC")) for m in ("quote", "quote_short", "chart_light")],
+        sent=[("SYMBOL", domains.Call("indexes", "list"), "index-list", [("SYMBOL", "secret")])]))
 
 
 # ---- module and classes ----------------------------------------------------------------------

@@ -8,6 +8,8 @@ import pickle
 
 import pytest
 
+import domains
+
 import quarn
 from quarn._native import technical_indicators as ti_mod
 from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
@@ -292,17 +294,11 @@ def test_binding_refusal(server, client, method, args, kwargs, error, note):
     assert server.requests == []
 
 
-def test_query_authentication_collides_only_with_written_pairs(server):
-    client = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                               auth_name="To", danger_allow_insecure_authentication=True)
-    reply(server, "williams", [])
-    assert client.technical_indicators.williams("AAPL", 14, "1day") == []
-    assert server.last().query[-1] == ("To", "secret")
-    with pytest.raises(QuarnConfigError) as info:
-        client.technical_indicators.williams("AAPL", 14, "1day", to="2024-01-01")
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None
-    assert len(server.requests) == 1
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("To", domains.Call("technical_indicators", "williams", "AAPL", 14, "1day", to="2024-01-01"))],
+        sent=[("To", domains.Call("technical_indicators", "williams", "AAPL", 14, "1day"), "technical-indicators/williams",
+               [("symbol", "AAPL"), ("periodLength", "14"), ("timeframe", "1day"), ("To", "secret")])]))
 
 
 def test_errors_carry_the_endpoint_path(server, client):
