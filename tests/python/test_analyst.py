@@ -2,15 +2,13 @@
 
 import datetime as dt
 import json
-import pickle
 
 import pytest
 
 from quarn._native import analyst as analyst_mod
-from quarn._native.errors import QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 import domains
-from reply_rows import assert_same_values
 
 D = dt.date
 NS = "analyst"

@@ -15,7 +15,7 @@ from quarn._native import commodities as commodities_mod
 from quarn._native import crypto as crypto_mod
 from quarn._native import forex as forex_mod
 from quarn._native import quote as quote_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError, QuarnValidationError
 
 from reply_rows import drop
 

@@ -11,10 +11,9 @@ import pytest
 
 import domains
 
-import quarn
 from quarn._native import bulk as bulk_mod
 from quarn._native.company import CompanyProfile
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnValidationError
 from reply_rows import DROP, Raw, body_with, replier
 
 D = dt.date

@@ -7,9 +7,8 @@ import pickle
 
 import pytest
 
-import quarn
 from quarn._native import calendar as calendar_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 import domains
 from domains import call

@@ -7,9 +7,8 @@ import pytest
 
 import domains
 
-import quarn
 from quarn._native import chart as chart_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError, QuarnValidationError
 
 P = "/stable/"
 D = dt.date

@@ -13,7 +13,7 @@ import domains
 import quarn
 import quarn.commitment_of_traders
 from quarn._native import commitment_of_traders as cot_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnValidationError
 
 from reply_rows import DROP, Raw, body_with, replier
 

@@ -1,15 +1,13 @@
 """client.company: requests, replies decoded into the company models, argument refusals."""
 
-import copy
 import datetime as dt
 import json
 import pickle
 
 import pytest
 
-import quarn
 from quarn._native import company as company_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnValidationError
 
 import domains
 from domains import call

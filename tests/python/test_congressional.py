@@ -1,15 +1,13 @@
 """client.congressional: requests, disclosure replies decoded into models, argument refusals."""
 
-import copy
 import datetime as dt
 import json
 import pickle
 
 import pytest
 
-import quarn
 from quarn._native import congressional as cg_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 import domains
 from domains import call

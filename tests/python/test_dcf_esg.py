@@ -3,14 +3,12 @@
 import datetime as dt
 import json
 import math
-import pickle
 
 import pytest
 
-import quarn
 from quarn._native import dcf as dcf_mod
 from quarn._native import esg as esg_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError
 
 import domains
 from domains import call

@@ -2,14 +2,12 @@
 
 import datetime as dt
 import json
-import pickle
 
 import pytest
 
-import quarn
 from quarn._native import _testing
 from quarn._native import directory as directory_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 import domains
 from domains import call

@@ -8,9 +8,8 @@ import pytest
 
 import domains
 
-import quarn
 from quarn._native import economics as economics_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError, QuarnValidationError
 
 from reply_rows import drop
 

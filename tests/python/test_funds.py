@@ -1,17 +1,14 @@
 """client.funds: requests, ETF and fund-disclosure replies decoded into models, argument refusals."""
 
-import copy
 import datetime as dt
 import json
 import pickle
 
 import pytest
 
-import quarn
-import quarn.funds
 from quarn._native import funds as funds_mod
 from quarn._native import institutional_ownership as io_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 import domains
 from domains import call

@@ -7,11 +7,10 @@ import pytest
 
 import domains
 
-import quarn
 from quarn._native import chart as chart_mod
 from quarn._native import indexes as indexes_mod
 from quarn._native import quote as quote_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError, QuarnValidationError
 
 from reply_rows import drop
 

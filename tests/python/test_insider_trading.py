@@ -1,15 +1,12 @@
 """client.insider_trading: requests, replies decoded into the insider models, argument refusals."""
 
-import copy
 import datetime as dt
 import json
-import pickle
 
 import pytest
 
-import quarn
 from quarn._native import insider_trading as insider_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 import domains
 from domains import call

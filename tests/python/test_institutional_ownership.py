@@ -1,15 +1,12 @@
 """client.institutional_ownership: requests, 13F replies decoded into models, argument refusals."""
 
-import copy
 import datetime as dt
 import json
-import pickle
 
 import pytest
 
-import quarn
 from quarn._native import institutional_ownership as io_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 import domains
 from domains import call

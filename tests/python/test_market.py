@@ -6,10 +6,9 @@ import pickle
 
 import pytest
 
-import quarn
 from quarn._native import market as market_mod
 from quarn._native import market_hours as hours_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 import domains
 from domains import call

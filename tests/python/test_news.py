@@ -1,18 +1,16 @@
 """client.news: requests, replies decoded into the news models, argument refusals."""
 
-import copy
 import datetime as dt
-import pickle
 
 import pytest
 
 import quarn
 from quarn._native import news as news_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 import domains
 from domains import call
-from reply_rows import assert_same_values, replier
+from reply_rows import replier
 
 D = dt.date
 DT = dt.datetime

@@ -6,9 +6,8 @@ import pickle
 
 import pytest
 
-import quarn
 from quarn._native import sec_filings as sec_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 import domains
 from domains import call
 from reply_rows import Raw, body_with, replier, sample_caller

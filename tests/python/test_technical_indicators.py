@@ -12,7 +12,7 @@ import domains
 
 import quarn
 from quarn._native import technical_indicators as ti_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnValidationError
 
 from reply_rows import replier
 

@@ -1,7 +1,6 @@
 """client.tipranks: requests, replies decoded into the TipRanks models (exact numbers, nested count
 groups, null-allowed members), constructors and argument refusals."""
 
-import copy
 import datetime as dt
 import decimal
 import json
@@ -11,7 +10,7 @@ import pytest
 
 from quarn._native import tipranks as tr
 import domains
-from quarn._native.errors import QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 D = dt.date
 NS = "tipranks"
