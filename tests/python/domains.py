@@ -236,7 +236,7 @@ def binding_refusal(server, client, case):
     with pytest.raises(case.error) as info:
         case.call(client)
     assert not isinstance(info.value, QuarnValidationError)
-    assert case.note is None or f"while processing '{case.note}'" in getattr(info.value, "__notes__", [])
+    assert case.note is None or getattr(info.value, "__notes__", None) == [f"while processing '{case.note}'"]
     assert case.message is None or str(info.value) == case.message
     assert server.requests == []
 
