@@ -552,7 +552,8 @@ MODULE = domains.Module(
     company_mod, MODEL_NAMES + ["CompanyNamespace"], "CompanyNamespace", NS,
     "Company endpoints for a single client, exposed as `client.company`.", SIGNATURES,
     docs={"profile": "Retrieves worldwide company profiles by provider ticker.",
-          "search_mergers_acquisitions": "Searches US mergers and acquisitions by representation-preserving company name."})
+          "search_mergers_acquisitions": "Searches US mergers and acquisitions by representation-preserving company name."},
+    model_signatures={"CompanyMarketCapitalization": "(*, symbol, date, market_cap)"})
 
 test_module_holds_the_models_then_the_namespace = domains.behaviour(
     domains.module_holds_the_models_then_the_namespace, case=MODULE)
@@ -561,12 +562,6 @@ test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
 
-def test_model_class_signatures():
-    for name in MODEL_NAMES:
-        cls = getattr(company_mod, name)
-        fields = ", ".join(cls.__match_args__)
-        assert cls.__text_signature__ == f"(*, {fields})"
-    assert company_mod.CompanyMarketCapitalization.__match_args__ == ("symbol", "date", "market_cap")
 
 
 def test_constructed_date_time_keeps_its_microseconds():

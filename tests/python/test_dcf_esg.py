@@ -365,18 +365,19 @@ MODULES_ROWS = [
 ]
 
 
+# method docstrings as the service documents them, per namespace
+DOCS = {
+    "DcfNamespace": {"custom": "Retrieves a custom unlevered discounted-cash-flow valuation.",
+                     "levered": "Retrieves the levered discounted-cash-flow valuation for one company."},
+    "EsgNamespace": {"benchmark": "Retrieves sector ESG benchmarks, optionally for one provider year string."},
+}
+
+
 def module_case(module, models, ns_name, doc, signatures):
-    return domains.Module(module, models + [ns_name], ns_name, ns_name[:-len("Namespace")].lower(), doc, signatures)
+    return domains.Module(module, models + [ns_name], ns_name, ns_name[:-len("Namespace")].lower(), doc, signatures,
+                          docs=DOCS[ns_name])
 
 
 test_module_holds_the_models_then_the_namespace = domains.behaviour(
     domains.module_holds_the_models_then_the_namespace, "module,models,ns_name,doc,signatures", MODULES_ROWS, module_case)
 test_namespace_class = domains.behaviour(domains.namespace_class, "module,models,ns_name,doc,signatures", MODULES_ROWS, module_case)
-
-
-def test_method_docs():
-    assert dcf_mod.DcfNamespace.custom.__doc__ == "Retrieves a custom unlevered discounted-cash-flow valuation."
-    assert dcf_mod.DcfNamespace.levered.__doc__ == (
-        "Retrieves the levered discounted-cash-flow valuation for one company.")
-    assert esg_mod.EsgNamespace.benchmark.__doc__ == (
-        "Retrieves sector ESG benchmarks, optionally for one provider year string.")

@@ -130,9 +130,9 @@ test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_mo
 
 
 def test_movers_and_hours_share_their_record(server, client):
-    for path, call in (("biggest-losers", client.market.biggest_losers), ("most-actives", client.market.most_actives)):
+    for path, fetch in (("biggest-losers", client.market.biggest_losers), ("most-actives", client.market.most_actives)):
         server.reply(PREFIX + path, [MOVER, MOVER, dict(MOVER, price=1)])
-        rows = call()
+        rows = fetch()
         assert [type(r) for r in rows] == [market_mod.MarketMover] * 3 and rows[0] != rows[2]
     server.reply(PREFIX + "exchange-market-hours", [HOURS])
     assert type(client.market_hours.exchange("NYSE")[0]) is hours_mod.ExchangeMarketHours
@@ -365,18 +365,18 @@ MODULES_ROWS = [
 ]
 
 
+# method docstrings as the service documents them, per namespace
+DOCS = {
+    "market": {"most_actives": "Retrieves the US-only list of most actively traded stocks.",
+               "historical_sector_pe": "Retrieves worldwide historical sector P/E ratios."},
+    "market_hours": {"all_exchanges": "Retrieves trading hours for all exchanges."},
+}
+
+
 def module_case(module, models, ns_name, attr, doc, signatures):
-    return domains.Module(module, models + [ns_name], ns_name, attr, doc, signatures)
+    return domains.Module(module, models + [ns_name], ns_name, attr, doc, signatures, docs=DOCS[attr])
 
 
 test_module_holds_the_models_then_the_namespace = domains.behaviour(
     domains.module_holds_the_models_then_the_namespace, "module,models,ns_name,attr,doc,signatures", MODULES_ROWS, module_case)
 test_namespace_class = domains.behaviour(domains.namespace_class, "module,models,ns_name,attr,doc,signatures", MODULES_ROWS, module_case)
-
-
-def test_method_docs():
-    assert market_mod.MarketNamespace.most_actives.__doc__ == (
-        "Retrieves the US-only list of most actively traded stocks.")
-    assert market_mod.MarketNamespace.historical_sector_pe.__doc__ == (
-        "Retrieves worldwide historical sector P/E ratios.")
-    assert hours_mod.MarketHoursNamespace.all_exchanges.__doc__ == "Retrieves trading hours for all exchanges."
