@@ -64,10 +64,11 @@ test_request_path_and_pairs = domains.behaviour(
     lambda ns, method, args, kwargs, path, pairs: domains.Request(call(ns, method, *args, **kwargs), path, pairs))
 
 
-def test_every_method_is_in_the_request_table():
-    for ns_cls, attr in ((market_mod.MarketNamespace, "market"), (hours_mod.MarketHoursNamespace, "market_hours")):
-        declared = {n for n in vars(ns_cls) if not n.startswith("__")}
-        assert declared == {m for ns, m, *_ in REQUESTS if ns == attr}
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: [domains.Methods(ns_cls, [m for ns, m, *_ in REQUESTS if ns == attr])
+                  for ns_cls, attr in ((market_mod.MarketNamespace, "market"),
+                                       (hours_mod.MarketHoursNamespace, "market_hours"))])
 
 
 # ---- records --------------------------------------------------------------------------------
