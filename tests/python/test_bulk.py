@@ -320,7 +320,7 @@ def test_reader_text_rules(server, client, name, changes, accepted):
 def test_one_bad_row_fails_the_whole_reply(server, client):
     good = json.dumps(SAMPLES["BulkKeyMetricsTtm"].element())
     bad = body_with(SAMPLES["BulkKeyMetricsTtm"].element(), marketCap=Raw("1"))[1:-1]
-    for body in (f"[{good}, {bad}]", f"[{good}", f"[{good}] x", f'{{"Error Message": "limit"}}'):
+    for body in (f"[{good}, {bad}]", f"[{good}", f"[{good}] x", '{"Error Message": "limit"}'):
         with pytest.raises(QuarnDecodeError) as info:
             call(server, client, "BulkKeyMetricsTtm", body)
         assert info.value.endpoint == "key-metrics-ttm-bulk"
