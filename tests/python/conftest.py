@@ -33,6 +33,8 @@ from dataclasses import dataclass, field
 
 import pytest
 
+pytest.register_assert_rewrite("domains")
+
 
 @dataclass
 class Request:
@@ -185,6 +187,36 @@ class LocalServer:
             handler.wfile.flush()
         except (BrokenPipeError, ConnectionResetError, socket.timeout):
             handler.close_connection = True
+
+
+class RawServer:
+    """A bare TCP listener on 127.0.0.1 for the tests that write the bytes of the wire
+    themselves (hostile replies, TLS through memory buffers, injected faults). Each accepted
+    connection is served by `handle(conn, *accepted())` on a thread of its own; `accepted()`
+    takes what the connection must see from the moment it was accepted."""
+
+    def __init__(self, scheme="http", backlog=None):
+        self._sock = socket.create_server(("127.0.0.1", 0), backlog=backlog)
+        self.port = self._sock.getsockname()[1]
+        self.base_url = f"{scheme}://127.0.0.1:{self.port}"
+        threading.Thread(target=self._accept, name="raw-server", daemon=True).start()
+
+    def accepted(self):
+        return ()
+
+    def handle(self, conn, *state):
+        raise NotImplementedError
+
+    def _accept(self):
+        while True:
+            try:
+                conn, _ = self._sock.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.handle, args=(conn, *self.accepted()), daemon=True).start()
+
+    def close(self):
+        self._sock.close()
 
 
 def pytest_configure(config):

@@ -2,16 +2,16 @@
 
 import datetime as dt
 import json
-import pickle
 
 import pytest
 
 from quarn._native import analyst as analyst_mod
-from quarn._native.errors import QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
-from reply_rows import assert_same_values
+import domains
 
 D = dt.date
+NS = "analyst"
 P = "/stable/"
 MAX = 18446744073709551615
 
@@ -39,12 +39,9 @@ REQUESTS = [
 PATHS = {method: path for method, _, _, path, _ in REQUESTS}
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    server.reply(P + path, [])
-    assert getattr(client.analyst, method)(*args, **kwargs) == []
-    assert len(server.requests) == 1
-    assert (server.last().path, server.last().query) == (P + path, pairs)
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(domains.Call(NS, method, *args, **kwargs), path, pairs))
 
 
 def test_symbol_is_form_encoded_unchanged(server, client):
@@ -137,24 +134,19 @@ def call(server, client, name, body):
     return getattr(client.analyst, method)(*args)
 
 
-@pytest.mark.parametrize("name", MODEL_NAMES)
-def test_reply_decodes_into_models(server, client, name):
-    _, element, expected = SAMPLES[name]
-    shuffled = dict(reversed(list(element.items())))
+def args_of(method):
+    return ("AAPL", "annual") if method == "financial_estimates" else ("AAPL",)
+
+
+def decoding(name):
+    method, element, expected = SAMPLES[name]
     values = [element[k] for k in element if k in KEYS[name]]
-    result = call(server, client, name, [element, shuffled, values])
-    cls = getattr(analyst_mod, name)
-    assert [type(r) for r in result] == [cls] * 3
-    assert result[0] == result[1] == result[2]
-    model = result[0]
-    assert_same_values(model.to_dict(), expected)
-    assert cls.__match_args__ == tuple(expected)
-    assert cls(**model.__getnewargs_ex__()[1]) == model
-    assert pickle.loads(pickle.dumps(model)) == model
-    with pytest.raises(QuarnDecodeError):
-        call(server, client, name, [values[:-1]])
-    with pytest.raises(QuarnDecodeError):
-        call(server, client, name, [values + [values[-1]]])
+    return domains.Reply(domains.Call(NS, method, *args_of(method)), PATHS[method],
+                         [element, dict(reversed(list(element.items()))), values], getattr(analyst_mod, name), expected,
+                         broken=[values[:-1], values + [values[-1]]])
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", MODEL_NAMES, decoding)
 
 
 # JSON keys of every record, in declaration order.
@@ -206,15 +198,14 @@ BAD_MEMBERS = [
 ]
 
 
-@pytest.mark.parametrize("name,old,new", BAD_MEMBERS)
-def test_refused_member_fails_the_whole_reply(server, client, name, old, new):
-    method, element, _ = SAMPLES[name]
-    good = json.dumps(element)
+def refused(name, old, new):
+    method, args, good = SAMPLES[name][0], args_of(SAMPLES[name][0]), json.dumps(SAMPLES[name][1])
     assert good.count(old) == 1
-    with pytest.raises(QuarnDecodeError) as info:
-        call(server, client, name, "[" + good + "," + good.replace(old, new) + "]")
-    assert info.value.endpoint == PATHS[method]
-    assert str(info.value).startswith("successful response could not be decoded (endpoint: " + PATHS[method])
+    return domains.Refused(domains.Call(NS, method, *args), PATHS[method], "[" + good + "," + good.replace(old, new) + "]")
+
+
+test_refused_member_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,old,new", BAD_MEMBERS, refused)
 
 
 def test_reply_that_is_not_an_array_of_records(server, client):
@@ -263,14 +254,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.analyst, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert (info.value.category, info.value.endpoint, info.value.status, info.value.body) == (
-        "validation", None, None, None)
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(domains.Call(NS, method, *args, **kwargs), message))
 
 
 # (method, args, kwargs, exception) raised by the binding layer, before any value is checked.
@@ -286,11 +272,9 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs, error):
-    with pytest.raises(error):
-        getattr(client.analyst, method)(*args, **kwargs)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error", BINDING,
+    lambda method, args, kwargs, error: domains.Binding(domains.Call(NS, method, *args, **kwargs), error))
 
 
 # ---- module and class -----------------------------------------------------------------------
@@ -307,14 +291,14 @@ SIGNATURES = {
 }
 
 
-def test_namespace_class_and_module(client):
-    assert analyst_mod.__all__ == MODEL_NAMES + ["AnalystNamespace"]
-    ns_cls = analyst_mod.AnalystNamespace
-    assert ns_cls.__doc__ == "Analyst endpoints for a single client, exposed as `client.analyst`."
-    assert [n for n in vars(ns_cls) if not n.startswith("__")] == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    assert ns_cls.financial_estimates.__doc__ == "Retrieves worldwide analyst financial estimates for one ticker."
-    assert ns_cls.stock_grades_summary.__doc__ == "Retrieves the worldwide stock-grades summary for one ticker."
-    assert set(PATHS) == set(SIGNATURES)
-    assert type(client.analyst) is ns_cls and client.analyst is not client.analyst
+MODULE = domains.Module(
+    analyst_mod, MODEL_NAMES + ["AnalystNamespace"], "AnalystNamespace", NS,
+    "Analyst endpoints for a single client, exposed as `client.analyst`.", SIGNATURES,
+    docs={"financial_estimates": "Retrieves worldwide analyst financial estimates for one ticker.",
+          "stock_grades_summary": "Retrieves the worldwide stock-grades summary for one ticker."})
+
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table, case=lambda: domains.Methods(analyst_mod.AnalystNamespace, list(PATHS)))
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)

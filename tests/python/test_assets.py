@@ -7,13 +7,14 @@ import pickle
 
 import pytest
 
-import quarn
+import domains
+
 from quarn._native import chart as chart_mod
 from quarn._native import commodities as commodities_mod
 from quarn._native import crypto as crypto_mod
 from quarn._native import forex as forex_mod
 from quarn._native import quote as quote_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError
 
 from reply_rows import drop
 
@@ -73,18 +74,10 @@ def call_rows():
             yield pytest.param(attr, method, args, kwargs, path, pairs, reply, cls, id=f"{attr}.{method}")
 
 
-@pytest.mark.parametrize("attr, method, args, kwargs, path, pairs, element, model", list(call_rows()))
-def test_request_and_reply(client, server, attr, method, args, kwargs, path, pairs, element, model):
-    server.reply(P + path, [element, element])
-    rows = getattr(getattr(client, attr), method)(*args, **kwargs)
-    req = server.last()
-    assert len(server.requests) == 1
-    assert (req.method, req.path, req.query) == ("GET", P + path, pairs)
-    assert type(rows) is list and len(rows) == 2
-    assert all(type(r) is model for r in rows)
-    assert rows[0] == rows[1] and rows[0] is not rows[1]
-    server.reply(P + path, "[] \n")
-    assert getattr(getattr(client, attr), method)(*args, **kwargs) == []
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "attr, method, args, kwargs, path, pairs, element, model", list(call_rows()),
+    lambda attr, method, args, kwargs, path, pairs, element, model: domains.Request(
+        domains.call(attr, method, *args, **kwargs), path, pairs, [element, element], model))
 
 
 def test_symbols_are_form_encoded_as_given(client, server):
@@ -113,9 +106,10 @@ def test_same_request_and_records_as_the_quote_and_chart_methods(client, server,
     assert a == b and type(a[0]) is type(b[0])
 
 
-def test_every_method_is_in_the_table():
-    for ns in (forex_mod.ForexNamespace, crypto_mod.CryptoNamespace, commodities_mod.CommoditiesNamespace):
-        assert [n for n in vars(ns) if not n.startswith("_")] == [c[0] for c in CALLS]
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: [domains.Methods(ns, [c[0] for c in CALLS], ordered=True)
+                  for ns in (forex_mod.ForexNamespace, crypto_mod.CryptoNamespace, commodities_mod.CommoditiesNamespace)])
 
 
 # ---- catalogue models ------------------------------------------------------------------------
@@ -135,18 +129,13 @@ REPLIES = [
 ]
 
 
-@pytest.mark.parametrize("attr, element, expected", REPLIES)
-def test_catalogue_decodes_into_models(client, server, attr, element, expected):
-    path = dict((k[0], k[1]) for k in KINDS)[attr]
-    server.reply(P + path, [element, list(element.values())])
-    obj, from_array = getattr(client, attr).list()
-    got = obj.to_dict()
-    assert list(got) == list(expected) == list(type(obj).__match_args__)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value) and got[key] == value, key
-        assert getattr(obj, key) == value
-    assert from_array == obj
-    assert pickle.loads(pickle.dumps(obj)) == obj
+def decoding(attr, element, expected):
+    _, path, _, model = next(k for k in KINDS if k[0] == attr)
+    return domains.Reply(domains.call(attr, "list"), path, [element, list(element.values())], model, expected)
+
+
+test_catalogue_decodes_into_models = domains.behaviour(
+    domains.reply_decodes_into_models, "attr, element, expected", REPLIES, decoding)
 
 
 def test_catalogue_reprs(client, server):
@@ -160,7 +149,8 @@ def test_catalogue_reprs(client, server):
                           "currency='USD')")
 
 
-@pytest.mark.parametrize("attr, element", [
+# (attribute, element) refused among fifty good elements on each side
+BAD_ELEMENTS =                                           [
     ("forex", dict(PAIR, symbol="EUR,USD")),
     ("forex", dict(PAIR, symbol="EURUSD\t")),
     ("forex", dict(PAIR, symbol="   ")),
@@ -180,14 +170,16 @@ def test_catalogue_reprs(client, server):
     ("commodities", dict(COMMODITY, exchange="")),
     ("commodities", dict(COMMODITY, currency=" ")),
     ("commodities", dict(COMMODITY, tradeMonth=None)),
-])
-def test_refused_element_fails_the_whole_reply(client, server, attr, element):
+]
+
+
+def refused(attr, element):
     _, path, good, _ = next(k for k in KINDS if k[0] == attr)
-    server.reply(P + path, [good] * 50 + [element] + [good] * 50)
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client, attr).list()
-    assert str(info.value).startswith(f"successful response could not be decoded (endpoint: {path}): ")
-    assert info.value.status == 200
+    return domains.Refused(domains.call(attr, "list"), path, [good] * 50 + [element] + [good] * 50)
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "attr, element", BAD_ELEMENTS, refused)
 
 
 def test_repeated_key_and_extra_keys(client, server):
@@ -236,19 +228,30 @@ def test_catalogue_constructors():
 BAD_DATE = "value must be a valid YYYY-MM-DD date"
 
 
-# (method, args, kwargs, exception, validation text or the parameter a TypeError names)
-@pytest.mark.parametrize("method, args, kwargs, exc, text", [
-    ("quote", ("   ",), {}, QuarnValidationError, "symbol: value must not be empty or whitespace-only"),
-    ("quote_short", ("\t",), {}, QuarnValidationError, "symbol: value must not be empty or whitespace-only"),
-    ("quote", ("EUR\tUSD",), {}, QuarnValidationError, "symbol: value must not contain control characters"),
-    ("quote", ("EURUSD,GBPUSD",), {}, QuarnValidationError, "symbol: ticker must not contain a comma"),
-    ("chart_full", ("EURUSD",), {"from_": "2024-1-5"}, QuarnValidationError, "from_: " + BAD_DATE),
-    ("chart_full", ("EURUSD",), {"from_": "2024-02-30"}, QuarnValidationError, "from_: " + BAD_DATE),
-    ("chart_full", ("EURUSD",), {"from_": " 2024-01-05"}, QuarnValidationError, "from_: " + BAD_DATE),
-    ("chart_light", ("EURUSD",), {"to": ""}, QuarnValidationError, "to: " + BAD_DATE),
+# (method, args, kwargs, message) refused with QuarnValidationError by every namespace
+REFUSED = [
+    ("quote", ("   ",), {}, "symbol: value must not be empty or whitespace-only"),
+    ("quote_short", ("\t",), {}, "symbol: value must not be empty or whitespace-only"),
+    ("quote", ("EUR\tUSD",), {}, "symbol: value must not contain control characters"),
+    ("quote", ("EURUSD,GBPUSD",), {}, "symbol: ticker must not contain a comma"),
+    ("chart_full", ("EURUSD",), {"from_": "2024-1-5"}, "from_: " + BAD_DATE),
+    ("chart_full", ("EURUSD",), {"from_": "2024-02-30"}, "from_: " + BAD_DATE),
+    ("chart_full", ("EURUSD",), {"from_": " 2024-01-05"}, "from_: " + BAD_DATE),
+    ("chart_light", ("EURUSD",), {"to": ""}, "to: " + BAD_DATE),
     # values are checked in parameter order
-    ("chart_light", (",",), {"from_": "x"}, QuarnValidationError, "symbol: ticker must not contain a comma"),
-    ("chart_one_hour", ("EURUSD",), {"from_": "x", "to": "y"}, QuarnValidationError, "from_: " + BAD_DATE),
+    ("chart_light", (",",), {"from_": "x"}, "symbol: ticker must not contain a comma"),
+    ("chart_one_hour", ("EURUSD",), {"from_": "x", "to": "y"}, "from_: " + BAD_DATE),
+]
+
+
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "attr, method, args, kwargs, message",
+    [(attr, *row) for attr in KIND_IDS for row in REFUSED],
+    lambda attr, method, args, kwargs, message: domains.Refusal(domains.call(attr, method, *args, **kwargs), message))
+
+
+# (method, args, kwargs, exception, the parameter a TypeError's note names) refused by the binding layer
+BINDING = [
     # every argument's type is read before any value is checked
     ("chart_one_minute", ("",), {"to": 5}, TypeError, "to"),
     ("quote", (None,), {}, TypeError, "symbol"),
@@ -258,17 +261,13 @@ BAD_DATE = "value must be a valid YYYY-MM-DD date"
     ("chart_light", ("EURUSD",), {"nonadjusted": True}, TypeError, None),
     ("list", ("x",), {}, TypeError, None),
     ("list", (), {"limit": 1}, TypeError, None),
-])
-@pytest.mark.parametrize("attr", KIND_IDS)
-def test_refusals_cause_no_request(client, server, attr, method, args, kwargs, exc, text):
-    with pytest.raises(exc) as info:
-        getattr(getattr(client, attr), method)(*args, **kwargs)
-    if exc is QuarnValidationError:
-        assert str(info.value) == text
-        assert (info.value.category, info.value.endpoint, info.value.status) == ("validation", None, None)
-    elif text is not None:
-        assert info.value.__notes__ == [f"while processing '{text}'"]
-    assert server.requests == []
+]
+
+
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "attr, method, args, kwargs, exc, text",
+    [(attr, *row) for attr in KIND_IDS for row in BINDING],
+    lambda attr, method, args, kwargs, exc, text: domains.Binding(domains.call(attr, method, *args, **kwargs), exc, text))
 
 
 def test_error_replies_name_the_endpoint(client, server):
@@ -287,28 +286,18 @@ def test_error_replies_name_the_endpoint(client, server):
     assert info.value.endpoint == "historical-chart/1hour"
 
 
-def test_query_authentication_collides_only_with_pairs_sent(server):
-    def client_named(name):
-        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query", auth_name=name)
+def authentication():
+    return domains.Authentication(
+        refused=[("Symbol", domains.call("forex", "quote", "EURUSD")), ("Symbol", domains.call("crypto", "quote_short", "BTCUSD")),
+                 ("Symbol", domains.call("commodities", "chart_full", "GCUSD")),
+                 ("TO", domains.call("crypto", "chart_light", "BTCUSD", to="2024-03-31"))],
+        sent=[("Symbol", domains.call(attr, "list"), path, [("Symbol", "secret")]) for attr, path, _, _ in KINDS] + [
+            ("TO", domains.call("crypto", "chart_light", "BTCUSD", from_="2024-03-01"), "historical-price-eod/light",
+             [("symbol", "BTCUSD"), ("from", "2024-03-01"), ("TO", "secret")])])
 
-    symbol = client_named("Symbol")
-    for call in (lambda: symbol.forex.quote("EURUSD"), lambda: symbol.crypto.quote_short("BTCUSD"),
-                 lambda: symbol.commodities.chart_full("GCUSD")):
-        with pytest.raises(QuarnConfigError) as info:
-            call()
-        assert str(info.value) == "endpoint query collides with transport authentication"
-        assert info.value.endpoint is None
-    assert server.requests == []
-    for attr, path, _, _ in KINDS:
-        server.reply(P + path, [])
-        assert getattr(symbol, attr).list() == []
-        assert server.last().query == [("Symbol", "secret")]
-    to = client_named("TO").crypto
-    server.reply(P + "historical-price-eod/light", [])
-    assert to.chart_light("BTCUSD", from_="2024-03-01") == []
-    assert server.last().query == [("symbol", "BTCUSD"), ("from", "2024-03-01"), ("TO", "secret")]
-    with pytest.raises(QuarnConfigError):
-        to.chart_light("BTCUSD", to="2024-03-31")
+
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=authentication)
 
 
 # ---- modules and classes ---------------------------------------------------------------------
@@ -345,28 +334,17 @@ CLASSES = {
 }
 
 
-@pytest.mark.parametrize("attr", KIND_IDS)
-def test_module_and_classes(client, attr):
-    import importlib
+SIGNATURES = {"list": "($self)", "quote": "($self, symbol)", "quote_short": "($self, symbol)",
+              **{c[0]: "($self, symbol, *, from_=None, to=None)" for c in CALLS[3:]}}
 
+
+def module_case(attr):
     module, ns_name, title, model, signature = CLASSES[attr]
-    assert list(module.__all__) == [model, ns_name]
-    facade = importlib.import_module("quarn." + attr)
-    for name in module.__all__:
-        assert getattr(facade, name) is getattr(module, name)
-        assert getattr(module, name).__module__ == "quarn._native." + attr
-    ns = getattr(module, ns_name)
-    assert ns.__doc__ == f"{title} endpoints for a single client, exposed as `client.{attr}`."
-    assert [getattr(ns, c[0]).__doc__ for c in CALLS] == DOCS[attr]
-    assert ns.list.__text_signature__ == "($self)"
-    assert ns.quote.__text_signature__ == ns.quote_short.__text_signature__ == "($self, symbol)"
-    for method in CALLS[3:]:
-        assert getattr(ns, method[0]).__text_signature__ == "($self, symbol, *, from_=None, to=None)"
-    assert getattr(module, model).__text_signature__ == signature
-    first, second = getattr(client, attr), getattr(client, attr)
-    assert type(first) is ns and first is not second and first != second
-    assert getattr(quarn.QuarnClient, attr).__doc__ == f"The `{attr}` endpoints, reached as `client.{attr}`."
-    with pytest.raises(TypeError):
-        ns()
-    with pytest.raises(TypeError):
-        type("Sub", (ns,), {})
+    return domains.Module(module, [model, ns_name], ns_name, attr,
+                          f"{title} endpoints for a single client, exposed as `client.{attr}`.", SIGNATURES,
+                          docs=dict(zip([c[0] for c in CALLS], DOCS[attr])), model_signatures={model: signature})
+
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, "attr", KIND_IDS, module_case)
+test_namespace_class = domains.behaviour(domains.namespace_class, "attr", KIND_IDS, module_case)

@@ -4,20 +4,21 @@ bulk models (numbers kept as the service's text), argument refusals, the module 
 import copy
 import datetime as dt
 import json
-import pickle
 import sys
 
 import pytest
 
-import quarn
+import domains
+
 from quarn._native import bulk as bulk_mod
 from quarn._native.company import CompanyProfile
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnValidationError
 from reply_rows import DROP, Raw, body_with, replier
 
 D = dt.date
 DT = dt.datetime
 
+NS = "bulk"
 PREFIX = "/stable/"
 STATEMENT_METHODS = ["income_statements", "income_statement_growth", "balance_sheet_statements",
                      "balance_sheet_statement_growth", "cash_flow_statements", "cash_flow_statement_growth"]
@@ -76,23 +77,20 @@ for _m in STATEMENT_METHODS:
     ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,pairs,raw", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, pairs, raw):
-    reply(server, PATHS[method], [])
-    result = getattr(client.bulk, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    request = server.requests[0]
-    assert request.path == PREFIX + PATHS[method]
-    assert list(request.query) == pairs
-    if raw is not None:
-        assert request.target == PREFIX + PATHS[method] + ("?" + raw if raw else "")
+def request(method, args, kwargs, pairs, raw):
+    path = PATHS[method]
+    target = None if raw is None else PREFIX + path + ("?" + raw if raw else "")
+    return domains.Request(domains.call(NS, method, *args, **kwargs), path, pairs, target=target)
 
 
-def test_every_method_is_in_the_request_table():
-    methods = [name for name in vars(bulk_mod.BulkNamespace) if not name.startswith("__")]
-    assert methods == list(PATHS)
-    assert {m for m, *_ in REQUESTS} == set(PATHS)
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,pairs,raw", REQUESTS, request)
+
+
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: [domains.Methods(bulk_mod.BulkNamespace, list(PATHS), ordered=True),
+                  domains.Methods(bulk_mod.BulkNamespace, [m for m, *_ in REQUESTS])])
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -214,23 +212,17 @@ def test_bulk_models_and_their_field_counts():
         "(*, symbol, date, open, low, high, close, adj_close, volume)")
 
 
-@pytest.mark.parametrize("name", BULK_NAMES)
-def test_reply_decodes_into_models(server, client, name):
+def decoding(name):
     sample = SAMPLES[name]
     element = sample.element()
     shuffled = dict(reversed(list(element.items())))
     shuffled.update({"calendarYear": "2024", "link": {"a": [1, None]}, "Symbol": 5})
-    result = call(server, client, name, f"[{json.dumps(element)}, {json.dumps(shuffled)}, "
-                                        f"{json.dumps(sample.values)}]")
-    cls = MODELS[name]
-    assert [type(r) for r in result] == [cls] * 3
-    assert result[0] == result[1] == result[2]
-    got = result[0].to_dict()
-    assert list(got) == list(sample.expected)
-    for field, value in sample.expected.items():
-        assert type(got[field]) is type(value) and got[field] == value, field
-    assert cls(**got) == result[0]
-    assert pickle.loads(pickle.dumps(result[0])) == result[0]
+    method = METHOD_OF[name]
+    return domains.Reply(domains.call(NS, method, *ARGS.get(method, ())), PATHS[method],
+                         [element, shuffled, sample.values], MODELS[name], sample.expected)
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", BULK_NAMES, decoding)
 
 
 @pytest.mark.parametrize("name", [n for n in BULK_NAMES if SAMPLES[n].numeric])
@@ -328,7 +320,7 @@ def test_reader_text_rules(server, client, name, changes, accepted):
 def test_one_bad_row_fails_the_whole_reply(server, client):
     good = json.dumps(SAMPLES["BulkKeyMetricsTtm"].element())
     bad = body_with(SAMPLES["BulkKeyMetricsTtm"].element(), marketCap=Raw("1"))[1:-1]
-    for body in (f"[{good}, {bad}]", f"[{good}", f"[{good}] x", f'{{"Error Message": "limit"}}'):
+    for body in (f"[{good}, {bad}]", f"[{good}", f"[{good}] x", '{"Error Message": "limit"}'):
         with pytest.raises(QuarnDecodeError) as info:
             call(server, client, "BulkKeyMetricsTtm", body)
         assert info.value.endpoint == "key-metrics-ttm-bulk"
@@ -390,12 +382,9 @@ for _m in STATEMENT_METHODS:
     REFUSED += [(_m, (-1, "FY"), YEAR_RANGE), (_m, (4294967296, "H1"), YEAR_RANGE)]
 
 
-@pytest.mark.parametrize("method,args,message", REFUSED)
-def test_argument_refusal(server, client, method, args, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.bulk, method)(*args)
-    assert str(info.value) == message
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,message", REFUSED,
+    lambda method, args, message: domains.Refusal(domains.call(NS, method, *args), message))
 
 
 # (args, exception, parameter named): the year's type, then the period's type, then the year's
@@ -432,30 +421,24 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs):
-    with pytest.raises(TypeError):
-        getattr(client.bulk, method)(*args, **kwargs)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs", BINDING,
+    lambda method, args, kwargs: domains.Binding(domains.call(NS, method, *args, **kwargs)))
 
 
-def test_query_authentication_collides_only_with_pairs_sent(server):
-    bulk = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query", auth_name="Year",
-                             danger_allow_insecure_authentication=True).bulk
+def authentication():
     sending_year = ["earnings_surprises"] + STATEMENT_METHODS
-    for method in sending_year:
-        with pytest.raises(QuarnConfigError) as info:
-            getattr(bulk, method)(*ARGS[method])
-        assert str(info.value) == "endpoint query collides with transport authentication"
-        assert info.value.endpoint is None
-    assert server.requests == []
     others = [m for m in PATHS if m not in sending_year]
     assert len(others) == 11
-    for method in others:
-        reply(server, PATHS[method], [])
-        assert getattr(bulk, method)(*ARGS.get(method, ("1",) if method == "company_profiles" else ())) == []
-        assert server.requests[-1].query[-1] == ("Year", "secret")
-    assert [r.query for r in server.requests if r.path == PREFIX + "rating-bulk"] == [[("Year", "secret")]]
+    args = {m: ARGS.get(m, ("1",) if m == "company_profiles" else ()) for m in others}
+    pairs = {m: next(p for r, a, k, p, _ in REQUESTS if r == m and a == args[m] and not k) for m in others}
+    return domains.Authentication(
+        refused=[("Year", domains.call(NS, m, *ARGS[m])) for m in sending_year],
+        sent=[("Year", domains.call(NS, m, *args[m]), PATHS[m], pairs[m] + [("Year", "secret")]) for m in others])
+
+
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=authentication)
 
 
 # ---- module and classes ---------------------------------------------------------------------
@@ -487,19 +470,20 @@ def test_module_tree_and_facades():
             assert cls.__module__ == dotted and getattr(facade_child, name) is cls
 
 
-def test_namespace_class(client):
-    ns_cls = bulk_mod.BulkNamespace
-    assert ns_cls.__doc__ == "Bulk endpoints for a single client, exposed as `client.bulk`."
-    for method in NO_ARGUMENT_METHODS:
-        assert getattr(ns_cls, method).__text_signature__ == "($self)"
-    for method in STATEMENT_METHODS:
-        assert getattr(ns_cls, method).__text_signature__ == "($self, year, period)"
-    assert ns_cls.etf_holdings.__text_signature__ == "($self, part)"
-    assert ns_cls.earnings_surprises.__text_signature__ == "($self, year)"
-    assert ns_cls.eod.__doc__ == "Retrieves worldwide bulk end-of-day prices for one required date."
-    assert ns_cls.upgrades_downgrades_consensus.__doc__ == (
-        "Retrieves worldwide upgrades/downgrades consensus in one provider bulk response.")
-    first, second = client.bulk, client.bulk
-    assert type(first) is ns_cls and first is not second
-    with pytest.raises(TypeError):
-        ns_cls()
+SIGNATURE_OF = {
+    "company_profiles": "($self, part)",
+    "etf_holdings": "($self, part)",
+    "earnings_surprises": "($self, year)",
+    "eod": "($self, date)",
+    **{method: "($self)" for method in NO_ARGUMENT_METHODS},
+    **{method: "($self, year, period)" for method in STATEMENT_METHODS},
+}
+
+MODULE = domains.Module(
+    bulk_mod, ["BulkNamespace", "balance", "cash_flow", "eod", "income", "metrics", "snapshots"], "BulkNamespace", NS,
+    "Bulk endpoints for a single client, exposed as `client.bulk`.", {m: SIGNATURE_OF[m] for m in PATHS},
+    docs={"eod": "Retrieves worldwide bulk end-of-day prices for one required date.",
+          "upgrades_downgrades_consensus":
+              "Retrieves worldwide upgrades/downgrades consensus in one provider bulk response."})
+
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)

@@ -7,14 +7,16 @@ import pickle
 
 import pytest
 
-import quarn
 from quarn._native import calendar as calendar_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
+import domains
+from domains import call
 from reply_rows import DROP, Raw, body_with
 
 D = dt.date
 DT = dt.datetime
+NS = "calendar"
 PREFIX = "/stable/"
 
 # (method, args, kwargs, endpoint path, query pairs in the order written)
@@ -52,14 +54,9 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    server.reply(PREFIX + path, [])
-    result = getattr(client.calendar, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
 
 
 def test_numpy_bool_for_include_report_times(server, client):
@@ -74,8 +71,9 @@ def test_numpy_bool_for_include_report_times(server, client):
         client.calendar.earnings("ABC", include_report_times=np.int8(1))
 
 
-def test_every_method_is_in_the_request_table():
-    assert {m for m, *_ in REQUESTS} == set(SIGNATURES)
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(calendar_mod.CalendarNamespace, [m for m, *_ in REQUESTS]))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -132,23 +130,15 @@ def call_sample(server, client, name, body):
     return getattr(client.calendar, method)(*args)
 
 
-@pytest.mark.parametrize("name", sorted(SAMPLES))
-def test_reply_decodes_into_models(server, client, name):
-    element, expected = SAMPLES[name][2], SAMPLES[name][3]
+def decoding(name):
+    method, args, element, expected = SAMPLES[name]
     shuffled = dict(reversed(list(element.items())), reportTime="amc", extra={"nested": [1, None]})
-    result = call_sample(server, client, name, [element, shuffled, list(element.values())])
-    cls = getattr(calendar_mod, name)
-    assert [type(r) for r in result] == [cls] * 3
-    assert result[0] == result[1] == result[2]
-    got = result[0].to_dict()
-    assert list(got) == list(expected) == list(cls.__match_args__)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value) and got[key] == value, key
-    assert cls(**result[0].__getnewargs_ex__()[1]) == result[0]
-    assert pickle.loads(pickle.dumps(result[0])) == result[0]
-    for values in (list(element.values())[:-1], list(element.values()) + [None]):
-        with pytest.raises(QuarnDecodeError):
-            call_sample(server, client, name, [values])
+    values = list(element.values())
+    return domains.Reply(call(NS, method, *args), PATHS[method], [element, shuffled, values],
+                         getattr(calendar_mod, name), expected, broken=[values[:-1], values + [None]])
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", sorted(SAMPLES), decoding)
 
 
 def test_declaration_date_empty_or_null_and_nullable_actuals(server, client):
@@ -204,15 +194,14 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
-    method, _, element, _ = SAMPLES[name]
-    path = PATHS[method]
-    bad = body_with(element, **changes)
-    with pytest.raises(QuarnDecodeError) as info:
-        call_sample(server, client, name, "[" + json.dumps(element) + "," + bad[1:])
-    assert info.value.endpoint == path and info.value.status == 200
-    assert str(info.value).startswith(f"successful response could not be decoded (endpoint: {path}): ")
+def refused(name, changes):
+    method, args, element, _ = SAMPLES[name]
+    return domains.Refused(call(NS, method, *args), PATHS[method],
+                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_repeated_key_fails_even_when_the_first_was_null(server, client):
@@ -297,13 +286,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.calendar, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert (info.value.category, info.value.endpoint, info.value.status) == ("validation", None, None)
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
 
 
 # (method, args, kwargs, exception, parameter named by the note or None), ahead of any value check.
@@ -326,26 +311,16 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error,param", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs, error, param):
-    with pytest.raises(error) as info:
-        getattr(client.calendar, method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    if param is not None:
-        assert f"while processing '{param}'" in getattr(info.value, "__notes__", [])
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error,param", BINDING,
+    lambda method, args, kwargs, error, param: domains.Binding(call(NS, method, *args, **kwargs), error, param))
 
 
-def test_query_authentication_collides_with_window_names(server):
-    client = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query", auth_name="To",
-                               danger_allow_insecure_authentication=True)
-    server.reply(PREFIX + "ipos-calendar", [])
-    assert client.calendar.ipos_calendar(from_="2024-01-01") == []
-    with pytest.raises(QuarnConfigError) as info:
-        client.calendar.ipos_calendar(to="2024-01-31")
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None
-    assert [list(r.query) for r in server.requests] == [[("from", "2024-01-01"), ("To", "secret")]]
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("To", call(NS, "ipos_calendar", to="2024-01-31"))],
+        sent=[("To", call(NS, "ipos_calendar", from_="2024-01-01"), "ipos-calendar",
+               [("from", "2024-01-01"), ("To", "secret")])]))
 
 
 # ---- models and classes ---------------------------------------------------------------------
@@ -392,20 +367,15 @@ SIGNATURES = {
 }
 
 
-def test_module_and_namespace_class(client):
-    assert list(calendar_mod.__all__) == ["DividendEvent", "EarningsEvent", "IpoCalendarEvent", "IpoDisclosure",
-                                          "IpoProspectus", "StockSplitEvent", "CalendarNamespace"]
-    ns_cls = calendar_mod.CalendarNamespace
-    assert ns_cls.__doc__ == "Calendar endpoints for a single client, exposed as `client.calendar`."
-    assert ns_cls.__text_signature__ is None and ns_cls.__module__ == "quarn._native.calendar"
-    assert [n for n in vars(ns_cls) if not n.startswith("__")] == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    assert ns_cls.ipos_prospectus.__doc__ == "Retrieves US IPO prospectus filings and documented offering values."
-    assert ns_cls.stock_splits_calendar.__doc__ == "Retrieves the worldwide stock-splits calendar."
-    first, second = client.calendar, client.calendar
-    assert type(first) is ns_cls and first is not second
-    assert calendar_mod.DividendEvent.__text_signature__ == (
-        "(*, symbol, date, record_date, payment_date, declaration_date, adj_dividend, dividend, yield_, frequency)")
-    assert calendar_mod.IpoProspectus.__match_args__[:4] == ("symbol", "accepted_date", "filing_date", "ipo_date")
-    assert len(calendar_mod.IpoProspectus.__match_args__) == 13
+MODULE = domains.Module(
+    calendar_mod, ["DividendEvent", "EarningsEvent", "IpoCalendarEvent", "IpoDisclosure", "IpoProspectus",
+                   "StockSplitEvent", "CalendarNamespace"], "CalendarNamespace", NS,
+    "Calendar endpoints for a single client, exposed as `client.calendar`.", SIGNATURES,
+    docs={"ipos_prospectus": "Retrieves US IPO prospectus filings and documented offering values.",
+          "stock_splits_calendar": "Retrieves the worldwide stock-splits calendar."},
+    model_signatures={"DividendEvent": "(*, symbol, date, record_date, payment_date, declaration_date, adj_dividend, "
+                                       "dividend, yield_, frequency)"})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)

@@ -5,10 +5,14 @@ import pickle
 
 import pytest
 
-import quarn
-from quarn._native import chart as chart_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
+import domains
 
+import quarn
+
+from quarn._native import chart as chart_mod
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError
+
+NS = "chart"
 P = "/stable/"
 D = dt.date
 
@@ -49,21 +53,16 @@ CALLS = [
 ]
 
 
-@pytest.mark.parametrize("method, args, kwargs, path, pairs, element, model", CALLS, ids=[c[0] for c in CALLS])
-def test_request_and_reply(client, server, method, args, kwargs, path, pairs, element, model):
-    server.reply(P + path, [element, element])
-    rows = getattr(client.chart, method)(*args, **kwargs)
-    req = server.last()
-    assert len(server.requests) == 1
-    assert (req.method, req.path, req.query) == ("GET", P + path, pairs)
-    assert type(rows) is list and len(rows) == 2
-    assert all(type(r) is getattr(chart_mod, model) for r in rows)
-    assert rows[0] == rows[1] and rows[0] is not rows[1]
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method, args, kwargs, path, pairs, element, model", CALLS,
+    lambda method, args, kwargs, path, pairs, element, model: domains.Request(
+        domains.call(NS, method, *args, **kwargs), path, pairs, [element, element], getattr(chart_mod, model)),
+    ids=[c[0] for c in CALLS])
 
 
-def test_every_method_is_in_the_table():
-    methods = [n for n in vars(chart_mod.ChartNamespace) if not n.startswith("_")]
-    assert methods == [c[0] for c in CALLS]
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(chart_mod.ChartNamespace, [c[0] for c in CALLS], ordered=True))
 
 
 # ---- models ----------------------------------------------------------------------------------
@@ -82,18 +81,14 @@ REPLIES = [
 ]
 
 
-@pytest.mark.parametrize("method, element, expected", REPLIES, ids=[r[0] for r in REPLIES])
-def test_reply_decodes_into_models(client, server, method, element, expected):
-    path = next(c[3] for c in CALLS if c[0] == method)
-    server.reply(P + path, [element, list(element.values())])
-    obj, from_array = getattr(client.chart, method)("AAPL")
-    got = obj.to_dict()
-    assert list(got) == list(expected) == list(type(obj).__match_args__)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value) and got[key] == value, key
-        assert getattr(obj, key) == value
-    assert from_array == obj
-    assert pickle.loads(pickle.dumps(obj)) == obj
+def decoding(method, element, expected):
+    _, _, _, path, _, _, model = next(c for c in CALLS if c[0] == method)
+    return domains.Reply(domains.call(NS, method, "AAPL"), path, [element, list(element.values())],
+                         getattr(chart_mod, model), expected)
+
+
+test_reply_decodes_into_models = domains.behaviour(
+    domains.reply_decodes_into_models, "method, element, expected", REPLIES, decoding, ids=[r[0] for r in REPLIES])
 
 
 def test_intraday_bar_is_naive_and_low_comes_before_high(client, server):
@@ -130,7 +125,8 @@ def test_adjusted_methods_share_one_class(client, server):
     assert type(a) is type(b) is chart_mod.StockChartAdjustedBar and a == b
 
 
-@pytest.mark.parametrize("method, element", [
+# (method, element) refused among good elements
+BAD_ELEMENTS = [
     # the quotes' key is not the bars' key: unknown, and changePercent is then missing
     ("full", {k: v for k, v in dict(FULL, changePercentage=2.46).items() if k != "changePercent"}),
     ("light", dict(LIGHT, volume=None)),
@@ -147,15 +143,17 @@ def test_adjusted_methods_share_one_class(client, server):
     ("one_minute", dict(INTRADAY, date="2025-02-04T15:59:00")),
     ("one_minute", dict(INTRADAY, date="2025-02-04 15:59:00.5")),
     ("dividend_adjusted", dict(ADJUSTED, adjClose=True)),
-])
-def test_refused_element_fails_the_whole_reply(client, server, method, element):
+]
+
+
+def refused(method, element):
     path = next(c[3] for c in CALLS if c[0] == method)
     good = {"full": FULL, "light": LIGHT, "one_minute": INTRADAY, "dividend_adjusted": ADJUSTED}[method]
-    server.reply(P + path, [good, element])
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client.chart, method)("AAPL")
-    assert str(info.value).startswith(f"successful response could not be decoded (endpoint: {path}): ")
-    assert info.value.status == 200
+    return domains.Refused(domains.call(NS, method, "AAPL"), path, [good, element])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "method, element", BAD_ELEMENTS, refused)
 
 
 def test_reply_edges(client, server):
@@ -200,7 +198,8 @@ def test_model_constructors():
 
 # ---- arguments -------------------------------------------------------------------------------
 
-@pytest.mark.parametrize("method, args, kwargs, message", [
+# (method, args, kwargs, message) refused with QuarnValidationError
+REFUSED = [
     ("light", ("",), {}, "symbol: value must not be empty or whitespace-only"),
     ("one_minute", ("   ",), {}, "symbol: value must not be empty or whitespace-only"),
     ("one_minute", ("\t",), {}, "symbol: value must not be empty or whitespace-only"),
@@ -212,16 +211,16 @@ def test_model_constructors():
     # checked in parameter order, the first refusal wins
     ("light", ("",), {"from_": "x"}, "symbol: value must not be empty or whitespace-only"),
     ("one_hour", ("AAPL",), {"from_": "x", "to": "y"}, "from_: value must be a valid YYYY-MM-DD date"),
-])
-def test_refusals_cause_no_request(client, server, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.chart, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert (info.value.category, info.value.endpoint, info.value.status) == ("validation", None, None)
-    assert server.requests == []
+]
 
 
-@pytest.mark.parametrize("call", [
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method, args, kwargs, message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(domains.call(NS, method, *args, **kwargs), message))
+
+
+# calls on client.chart refused with TypeError by the binding layer
+BINDING = [
     lambda c: c.light(None),
     lambda c: c.light(1),
     lambda c: c.light(),
@@ -233,11 +232,11 @@ def test_refusals_cause_no_request(client, server, method, args, kwargs, message
     # type errors come before any check of the values
     lambda c: c.light("", from_=5),
     lambda c: c.one_minute("", to=5),
-])
-def test_binding_refusals(client, server, call):
-    with pytest.raises(TypeError):
-        call(client.chart)
-    assert server.requests == []
+]
+
+
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "call", BINDING, lambda call: domains.Binding(domains.on(NS, call)))
 
 
 def test_status_error_names_the_endpoint(client, server):
@@ -249,47 +248,42 @@ def test_status_error_names_the_endpoint(client, server):
     assert (info.value.endpoint, info.value.status) == ("historical-price-eod/non-split-adjusted", 503)
 
 
-def test_query_authentication_collides_only_with_pairs_sent(server):
-    def chart(name):
-        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                 auth_name=name).chart
-
-    with pytest.raises(QuarnConfigError) as info:
-        chart("Symbol").light("AAPL")
-    assert info.value.endpoint is None
-    assert server.requests == []
-    server.reply(P + "historical-chart/1min", [])
-    c = chart("EXTENDED")
-    assert c.one_minute("AAPL", nonadjusted=True) == []
-    assert server.last().query == S + [("nonadjusted", "true"), ("EXTENDED", "secret")]
-    with pytest.raises(QuarnConfigError):
-        c.one_minute("AAPL", extended=False)
-    assert len(server.requests) == 1
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("Symbol", domains.call("chart", "light", "AAPL")),
+                 ("EXTENDED", domains.call("chart", "one_minute", "AAPL", extended=False))],
+        sent=[("EXTENDED", domains.call("chart", "one_minute", "AAPL", nonadjusted=True), "historical-chart/1min",
+               S + [("nonadjusted", "true"), ("EXTENDED", "secret")])]))
 
 
 # ---- module and classes ----------------------------------------------------------------------
 
-def test_module_and_classes(client):
-    assert list(chart_mod.__all__) == ["StockChartAdjustedBar", "StockChartFullBar", "StockChartIntradayBar",
-                                       "StockChartLightBar", "ChartNamespace"]
-    import quarn.chart
+MODULE = domains.Module(
+    chart_mod, ["StockChartAdjustedBar", "StockChartFullBar", "StockChartIntradayBar", "StockChartLightBar",
+                "ChartNamespace"], "ChartNamespace", NS,
+    "Chart endpoints for a single client, exposed as `client.chart`.", {
+        "light": "($self, symbol, *, from_=None, to=None)",
+        "full": "($self, symbol, *, from_=None, to=None)",
+        "non_split_adjusted": "($self, symbol, *, from_=None, to=None)",
+        "dividend_adjusted": "($self, symbol, *, from_=None, to=None)",
+        "one_minute": "($self, symbol, *, from_=None, to=None, nonadjusted=None, extended=None)",
+        "five_minutes": "($self, symbol, *, from_=None, to=None, nonadjusted=None, extended=None)",
+        "fifteen_minutes": "($self, symbol, *, from_=None, to=None, nonadjusted=None, extended=None)",
+        "thirty_minutes": "($self, symbol, *, from_=None, to=None, nonadjusted=None, extended=None)",
+        "one_hour": "($self, symbol, *, from_=None, to=None, nonadjusted=None, extended=None)",
+        "four_hours": "($self, symbol, *, from_=None, to=None, nonadjusted=None, extended=None)",
+    },
+    docs={"light": "Retrieves compact worldwide end-of-day stock chart rows.",
+          "non_split_adjusted": "Retrieves split-unadjusted worldwide end-of-day stock chart rows.",
+          "four_hours": "Retrieves four-hour worldwide intraday stock chart rows."},
+    model_signatures={"StockChartIntradayBar": "(*, date, open, low, high, close, volume)"})
 
-    for name in chart_mod.__all__:
-        assert getattr(quarn.chart, name) is getattr(chart_mod, name)
-        assert getattr(chart_mod, name).__module__ == "quarn._native.chart"
-    ns = chart_mod.ChartNamespace
-    assert ns.__doc__ == "Chart endpoints for a single client, exposed as `client.chart`."
-    assert ns.light.__text_signature__ == "($self, symbol, *, from_=None, to=None)"
-    assert ns.light.__doc__ == "Retrieves compact worldwide end-of-day stock chart rows."
-    assert ns.non_split_adjusted.__doc__ == "Retrieves split-unadjusted worldwide end-of-day stock chart rows."
-    assert ns.four_hours.__text_signature__ == (
-        "($self, symbol, *, from_=None, to=None, nonadjusted=None, extended=None)")
-    assert ns.four_hours.__doc__ == "Retrieves four-hour worldwide intraday stock chart rows."
-    assert chart_mod.StockChartIntradayBar.__text_signature__ == "(*, date, open, low, high, close, volume)"
-    assert type(client.chart) is ns and client.chart is not client.chart
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
+
+
+def test_client_attribute_is_a_descriptor_and_bars_are_final():
     assert type(quarn.QuarnClient.chart).__name__ == "getset_descriptor"
-    assert quarn.QuarnClient.chart.__doc__ == "The `chart` endpoints, reached as `client.chart`."
-    with pytest.raises(TypeError):
-        ns()
     with pytest.raises(TypeError):
         type("Sub", (chart_mod.StockChartLightBar,), {})

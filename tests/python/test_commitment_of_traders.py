@@ -8,15 +8,16 @@ import pickle
 
 import pytest
 
-import quarn
-import quarn.commitment_of_traders
+import domains
+
 from quarn._native import commitment_of_traders as cot_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 from reply_rows import DROP, Raw, body_with, replier
 
 D = dt.date
 DT = dt.datetime
+NS = "commitment_of_traders"
 PREFIX = "/stable/"
 REPORT, ANALYSIS, LISTING = ("commitment-of-traders-report", "commitment-of-traders-analysis",
                              "commitment-of-traders-list")
@@ -43,14 +44,9 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("method,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, kwargs, path, pairs):
-    reply(server, path, "[]\n")
-    result = getattr(client.commitment_of_traders, method)(**kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,kwargs,path,pairs", REQUESTS,
+    lambda method, kwargs, path, pairs: domains.Request(domains.call(NS, method, **kwargs), path, pairs))
 
 
 # ---- the report row -------------------------------------------------------------------------
@@ -230,14 +226,10 @@ BAD_REPORTS = (
 )
 
 
-@pytest.mark.parametrize("changes", BAD_REPORTS)
-def test_refused_report_fails_the_whole_reply(server, client, changes):
-    good = report_body()
-    reply(server, REPORT, good[:-1] + "," + report_body(**changes)[1:])
-    with pytest.raises(QuarnDecodeError) as info:
-        client.commitment_of_traders.report(symbol="KC")
-    assert info.value.endpoint == REPORT and info.value.status == 200
-    assert str(info.value).startswith("successful response could not be decoded")
+test_refused_report_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "changes", BAD_REPORTS,
+    lambda changes: domains.Refused(domains.call(NS, "report", symbol="KC"), REPORT,
+                                    report_body()[:-1] + "," + report_body(**changes)[1:]))
 
 
 # ---- analysis and listing -------------------------------------------------------------------
@@ -269,24 +261,22 @@ def row_body(element, **changes):
     return body_with(element, **{**element, **changes})
 
 
-def test_analysis_and_listing_decode_into_models(server, client):
-    ns = client.commitment_of_traders
+def analysis_forms():
     positional = "[" + ", ".join(s.text if isinstance(s, Raw) else json.dumps(s) for _, _, s, _ in ANALYSIS_ROW) + "]"
-    reply(server, ANALYSIS, row_body(ANALYSIS_ELEMENT)[:-1] + ", " + positional + "]")
-    keyed, by_position = ns.analysis(symbol="KC")
-    assert keyed == by_position and type(keyed) is cot_mod.CotAnalysis
-    got = keyed.to_dict()
-    assert list(got) == list(ANALYSIS_EXPECTED) == list(cot_mod.CotAnalysis.__match_args__)
-    for attr, value in ANALYSIS_EXPECTED.items():
-        assert type(got[attr]) is type(value) and got[attr] == value, attr
-    assert cot_mod.CotAnalysis(**keyed.__getnewargs_ex__()[1]) == keyed == pickle.loads(pickle.dumps(keyed))
+    return domains.Reply(domains.call(NS, "analysis", symbol="KC"), ANALYSIS,
+                         [row_body(ANALYSIS_ELEMENT)[1:-1], positional], cot_mod.CotAnalysis, ANALYSIS_EXPECTED)
 
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, case=analysis_forms)
+
+
+def test_listing_decodes_into_models(server, client):
     reply(server, LISTING, [{"symbol": "KC", "exchange": "ICE", "name": "COFFEE C"}, ["CC", ""]])
-    coffee, cocoa = ns.report_list()
+    coffee, cocoa = client.commitment_of_traders.report_list()
     assert coffee == cot_mod.CotReportListing(symbol="KC", name="COFFEE C")
     assert repr(coffee) == "CotReportListing(symbol='KC', name='COFFEE C')"
     assert (cocoa.symbol, cocoa.name) == ("CC", "")
-    assert coffee != keyed and coffee != ("KC", "COFFEE C")
+    assert coffee != cot_mod.CotAnalysis(**ANALYSIS_EXPECTED) and coffee != ("KC", "COFFEE C")
     match coffee:
         case cot_mod.CotReportListing(s, n):
             assert (s, n) == ("KC", "COFFEE C")
@@ -307,13 +297,13 @@ BAD_ROWS = (
 )
 
 
-@pytest.mark.parametrize("endpoint,element,changes", BAD_ROWS)
-def test_refused_row_fails_the_whole_reply(server, client, endpoint, element, changes):
-    reply(server, endpoint, row_body(element)[:-1] + "," + row_body(element, **changes)[1:])
-    ns = client.commitment_of_traders
-    with pytest.raises(QuarnDecodeError) as info:
-        ns.analysis() if endpoint == ANALYSIS else ns.report_list()
-    assert info.value.endpoint == endpoint
+def refused_row(endpoint, element, changes):
+    made = domains.call(NS, "analysis") if endpoint == ANALYSIS else domains.call(NS, "report_list")
+    return domains.Refused(made, endpoint, row_body(element)[:-1] + "," + row_body(element, **changes)[1:])
+
+
+test_refused_row_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "endpoint,element,changes", BAD_ROWS, refused_row)
 
 
 @pytest.mark.parametrize("body", ["null", "{}", '"KC"', "[null]", '[["KC"]]', "[[\"KC\", \"n\", 1]]", "[] []"])
@@ -341,14 +331,14 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method", ["report", "analysis"])
-@pytest.mark.parametrize("kwargs,message", REFUSED)
-def test_argument_refusal(server, client, method, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.commitment_of_traders, method)(**kwargs)
-    assert str(info.value) == message
-    assert info.value.category == "validation" and info.value.endpoint is None
-    assert server.requests == []
+# each refusal from both methods, named as kwargs<row>-<message>-<method>
+REFUSALS = [(i, method, kwargs, message) for i, (kwargs, message) in enumerate(REFUSED)
+            for method in ("report", "analysis")]
+
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,kwargs,message", [r[1:] for r in REFUSALS],
+    lambda method, kwargs, message: domains.Refusal(domains.call(NS, method, **kwargs), message),
+    ids=[f"kwargs{i}-{message}-{method}" for i, method, _, message in REFUSALS])
 
 
 # (method, args, kwargs) refused by the binding layer before any value is checked.
@@ -363,47 +353,34 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs):
-    with pytest.raises(TypeError):
-        getattr(client.commitment_of_traders, method)(*args, **kwargs)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs", BINDING,
+    lambda method, args, kwargs: domains.Binding(domains.call(NS, method, *args, **kwargs)))
 
 
-def test_query_authentication_collides_only_with_pairs_written(server):
-    ns = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                           auth_name="SYMBOL", danger_allow_insecure_authentication=True).commitment_of_traders
-    with pytest.raises(QuarnConfigError) as info:
-        ns.report(symbol="KC")
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None and server.requests == []
-    reply(server, REPORT, [])
-    reply(server, LISTING, [])
-    assert ns.report() == [] and ns.report_list() == []
-    assert [list(r.query) for r in server.requests] == [[("SYMBOL", "secret")]] * 2
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("SYMBOL", domains.call(NS, "report", symbol="KC"))],
+        sent=[("SYMBOL", domains.call(NS, "report"), REPORT, [("SYMBOL", "secret")]),
+              ("SYMBOL", domains.call(NS, "report_list"), LISTING, [("SYMBOL", "secret")])]))
 
 
 # ---- module and classes ---------------------------------------------------------------------
 
 
-def test_module_and_namespace_class(client):
-    assert list(cot_mod.__all__) == ["CotAnalysis", "CotReport", "CotReportListing", "CommitmentOfTradersNamespace"]
-    assert quarn.commitment_of_traders.__all__ == cot_mod.__all__
-    ns_cls = cot_mod.CommitmentOfTradersNamespace
-    assert ns_cls.__module__ == "quarn._native.commitment_of_traders"
-    assert ns_cls.__doc__ == ("Commitment of traders endpoints for a single client, exposed as "
-                              "`client.commitment_of_traders`.")
-    assert [n for n in vars(ns_cls) if not n.startswith("__")] == ["report", "analysis", "report_list"]
-    assert ns_cls.report.__text_signature__ == "($self, *, symbol=None, from_=None, to=None)"
-    assert ns_cls.analysis.__text_signature__ == "($self, *, symbol=None, from_=None, to=None)"
-    assert ns_cls.report_list.__text_signature__ == "($self)"
-    assert ns_cls.report_list.__doc__ == "Lists the Commitment of Traders reports available from the provider."
-    ns = client.commitment_of_traders
-    assert type(ns) is ns_cls and ns is not client.commitment_of_traders
-    with pytest.raises(TypeError):
-        ns_cls()
-    with pytest.raises(AttributeError):
-        ns.extra = 1
+MODULE = domains.Module(
+    cot_mod, ["CotAnalysis", "CotReport", "CotReportListing", "CommitmentOfTradersNamespace"],
+    "CommitmentOfTradersNamespace", NS,
+    "Commitment of traders endpoints for a single client, exposed as `client.commitment_of_traders`.", {
+        "report": "($self, *, symbol=None, from_=None, to=None)",
+        "analysis": "($self, *, symbol=None, from_=None, to=None)",
+        "report_list": "($self)",
+    },
+    docs={"report_list": "Lists the Commitment of Traders reports available from the provider."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
 def test_model_constructors_check_types_and_ranges():

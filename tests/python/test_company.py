@@ -1,21 +1,22 @@
 """client.company: requests, replies decoded into the company models, argument refusals."""
 
-import copy
 import datetime as dt
 import json
 import pickle
 
 import pytest
 
-import quarn
 from quarn._native import company as company_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnValidationError
 
+import domains
+from domains import call
 from reply_rows import DROP, Raw, assert_same_values, body_with, replier, sample_caller
 
 D = dt.date
 DT = dt.datetime
 
+NS = "company"
 PREFIX = "/stable/"
 reply = replier(PREFIX)
 
@@ -69,19 +70,14 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    reply(server, path, [])
-    result = getattr(client.company, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    request = server.requests[0]
-    assert request.path == PREFIX + path
-    assert list(request.query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
 
 
-def test_every_method_is_in_the_request_table():
-    assert {m for m, *_ in REQUESTS} == set(SIGNATURES)
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(company_mod.CompanyNamespace, [m for m, *_ in REQUESTS]))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -205,23 +201,13 @@ PATHS = {method: path for method, _, _, path, _ in REQUESTS}
 call_sample = sample_caller(reply, PATHS, SAMPLES, "company")
 
 
-@pytest.mark.parametrize("name", MODEL_NAMES)
-def test_reply_decodes_into_models(server, client, name):
-    _, _, element, expected = SAMPLES[name]
-    first = dict(reversed(list(element.items())))
-    result = call_sample(server, client, name, [element, first])
-    cls = getattr(company_mod, name)
-    assert [type(r) for r in result] == [cls, cls]
-    assert result[0] == result[1]
-    model = result[0]
-    assert_same_values(model.to_dict(), expected)
-    assert cls.__match_args__ == tuple(expected)
-    for key, value in expected.items():
-        assert getattr(model, key) == value
-    kwargs = model.__getnewargs_ex__()[1]
-    assert cls(**kwargs) == model
-    assert pickle.loads(pickle.dumps(model)) == model
-    assert copy.deepcopy(model) == model
+def decoding(name):
+    method, args, element, expected = SAMPLES[name]
+    return domains.Reply(call(NS, method, *args), PATHS[method], [element, dict(reversed(list(element.items())))],
+                         getattr(company_mod, name), expected)
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", MODEL_NAMES, decoding)
 
 
 @pytest.mark.parametrize("name", MODEL_NAMES)
@@ -332,17 +318,14 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
+def refused(name, changes):
     method, args, element, _ = SAMPLES[name]
-    path = PATHS[method]
-    good = json.dumps(element)
-    bad = body_with(element, **changes)
-    reply(server, path, "[" + good + "," + bad[1:])
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client.company, method)(*args)
-    assert info.value.endpoint == path
-    assert str(info.value).startswith("successful response could not be decoded")
+    return domains.Refused(call(NS, method, *args), PATHS[method],
+                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_repeated_key_fails_even_for_a_null_raw_field(server, client):
@@ -469,14 +452,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.company, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert info.value.category == "validation"
-    assert info.value.endpoint is None and info.value.status is None
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
 
 
 # (method, args, kwargs, exception, message or None) raised by the binding layer.
@@ -508,14 +486,10 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error,message", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs, error, message):
-    with pytest.raises(error) as info:
-        getattr(client.company, method)(*args, **kwargs)
-    if message is not None:
-        assert str(info.value) == message
-    assert not isinstance(info.value, QuarnValidationError)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error,message", BINDING,
+    lambda method, args, kwargs, error, message: domains.Binding(call(NS, method, *args, **kwargs), error,
+                                                                 message=message))
 
 
 def test_wrong_type_names_the_parameter(client):
@@ -544,27 +518,11 @@ def test_paging_is_32_bit_unsigned(server, client, method):
         assert len(server.requests) == sent_count
 
 
-def test_query_authentication_collides_with_endpoint_pairs(server):
-    def client_for(name):
-        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                 auth_name=name, danger_allow_insecure_authentication=True)
-
-    reply(server, "profile-cik", [])
-    reply(server, "employee-count", [])
-    company = client_for("SYMBOL").company
-    with pytest.raises(QuarnConfigError) as info:
-        company.profile("AAPL")
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None
-    assert server.requests == []
-    assert company.profile_by_cik("1234") == []
-    assert list(server.requests[-1].query) == [("cik", "1234"), ("SYMBOL", "secret")]
-
-    company = client_for("Limit").company
-    assert company.employee_count("AAPL") == []
-    with pytest.raises(QuarnConfigError):
-        company.employee_count("AAPL", limit=1)
-    assert len(server.requests) == 2
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("SYMBOL", call(NS, "profile", "AAPL")), ("Limit", call(NS, "employee_count", "AAPL", limit=1))],
+        sent=[("SYMBOL", call(NS, "profile_by_cik", "1234"), "profile-cik", [("cik", "1234"), ("SYMBOL", "secret")]),
+              ("Limit", call(NS, "employee_count", "AAPL"), "employee-count", [("symbol", "AAPL"), ("Limit", "secret")])]))
 
 
 # ---- module and class -----------------------------------------------------------------------
@@ -590,36 +548,20 @@ SIGNATURES = {
 }
 
 
-def test_module_holds_the_models_then_the_namespace():
-    assert list(company_mod.__all__) == MODEL_NAMES + ["CompanyNamespace"]
-    for name in company_mod.__all__:
-        assert getattr(company_mod, name).__module__ == "quarn._native.company"
+MODULE = domains.Module(
+    company_mod, MODEL_NAMES + ["CompanyNamespace"], "CompanyNamespace", NS,
+    "Company endpoints for a single client, exposed as `client.company`.", SIGNATURES,
+    docs={"profile": "Retrieves worldwide company profiles by provider ticker.",
+          "search_mergers_acquisitions": "Searches US mergers and acquisitions by representation-preserving company name."},
+    model_signatures={"CompanyMarketCapitalization": "(*, symbol, date, market_cap)"})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
-def test_namespace_class(client):
-    ns_cls = company_mod.CompanyNamespace
-    assert ns_cls.__doc__ == "Company endpoints for a single client, exposed as `client.company`."
-    methods = [name for name in vars(ns_cls) if not name.startswith("__")]
-    assert methods == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    assert ns_cls.profile.__doc__ == "Retrieves worldwide company profiles by provider ticker."
-    assert ns_cls.search_mergers_acquisitions.__doc__ == (
-        "Searches US mergers and acquisitions by representation-preserving company name.")
-    first, second = client.company, client.company
-    assert type(first) is ns_cls and first is not second
-    with pytest.raises(TypeError):
-        ns_cls()
-    with pytest.raises(TypeError):
-        type("Sub", (ns_cls,), {})
 
 
-def test_model_class_signatures():
-    for name in MODEL_NAMES:
-        cls = getattr(company_mod, name)
-        fields = ", ".join(cls.__match_args__)
-        assert cls.__text_signature__ == f"(*, {fields})"
-    assert company_mod.CompanyMarketCapitalization.__match_args__ == ("symbol", "date", "market_cap")
 
 
 def test_constructed_date_time_keeps_its_microseconds():

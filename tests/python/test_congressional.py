@@ -1,19 +1,20 @@
 """client.congressional: requests, disclosure replies decoded into models, argument refusals."""
 
-import copy
 import datetime as dt
 import json
 import pickle
 
 import pytest
 
-import quarn
 from quarn._native import congressional as cg_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
+import domains
+from domains import call
 from reply_rows import DROP, Raw, assert_same_values, body_with, replier, row_views, sample_caller
 
 D = dt.date
+NS = "congressional"
 PREFIX = "/stable/"
 reply = replier(PREFIX)
 
@@ -59,18 +60,14 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    reply(server, path, [])
-    result = getattr(client.congressional, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
 
 
-def test_every_method_is_in_the_request_table():
-    assert {m for m, *_ in REQUESTS} == set(SIGNATURES)
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(cg_mod.CongressionalNamespace, [m for m, *_ in REQUESTS]))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -164,24 +161,15 @@ element_of, expected_of = row_views(SAMPLES)
 call_sample = sample_caller(reply, PATHS, SAMPLES, "congressional")
 
 
-@pytest.mark.parametrize("name", MODEL_NAMES)
-def test_reply_decodes_into_models(server, client, name):
+def decoding(name):
+    method, args, _ = SAMPLES[name]
     element, expected = element_of(name), expected_of(name)
     shuffled = dict(reversed(list(element.items())), extra=[{"nested": [1, None]}], Link="other")
-    result = call_sample(server, client, name, [element, shuffled])
-    cls = getattr(cg_mod, name)
-    assert [type(r) for r in result] == [cls, cls]
-    assert result[0] == result[1]
-    model = result[0]
-    assert_same_values(model.to_dict(), expected)
-    assert cls.__match_args__ == tuple(expected)
-    assert cls.__text_signature__ == "(*, " + ", ".join(expected) + ")"
-    for attr, value in expected.items():
-        if attr not in NESTED:
-            assert getattr(model, attr) == value
-    assert cls(**model.__getnewargs_ex__()[1]) == model
-    assert pickle.loads(pickle.dumps(model)) == model
-    assert copy.deepcopy(model) == model
+    return domains.Reply(call(NS, method, *args), PATHS[method], [element, shuffled], getattr(cg_mod, name), expected,
+                         attributes={a: v for a, v in expected.items() if a not in NESTED})
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", MODEL_NAMES, decoding)
 
 
 # Keys whose absence still reads (as None).
@@ -334,16 +322,15 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
+def refused(name, changes):
     method, args, _ = SAMPLES[name]
-    path = PATHS[method]
     element = element_of(name)
-    reply(server, path, "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client.congressional, method)(*args)
-    assert info.value.endpoint == path
-    assert str(info.value).startswith("successful response could not be decoded")
+    return domains.Refused(call(NS, method, *args), PATHS[method],
+                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_object_reply_names_the_endpoint_of_each_chamber(server, client):
@@ -383,13 +370,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.congressional, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert info.value.category == "validation" and info.value.endpoint is None
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
 
 
 # (method, args, kwargs, exception) raised by the binding layer before any check of our own.
@@ -408,23 +391,15 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs, error):
-    with pytest.raises(error) as info:
-        getattr(client.congressional, method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error", BINDING,
+    lambda method, args, kwargs, error: domains.Binding(call(NS, method, *args, **kwargs), error))
 
 
-def test_query_authentication_collides_with_the_member_id_pair(server):
-    ns = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                           auth_name="senateid", danger_allow_insecure_authentication=True).congressional
-    with pytest.raises(QuarnConfigError) as info:
-        ns.net_worth("S1")
-    assert info.value.endpoint is None and server.requests == []
-    reply(server, "senate-profile", [])
-    assert ns.profiles(active=True) == []
-    assert list(server.requests[0].query) == [("active", "true"), ("senateid", "secret")]
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("senateid", call(NS, "net_worth", "S1"))],
+        sent=[("senateid", call(NS, "profiles", active=True), "senate-profile", [("active", "true"), ("senateid", "secret")])]))
 
 
 # ---- module and classes ---------------------------------------------------------------------
@@ -446,20 +421,15 @@ SIGNATURES = {
 }
 
 
-def test_module_and_namespace_class(client):
-    names = sorted(MODEL_NAMES + ["CongressionalDebtDetails", "CongressionalNetWorthRange"])
-    assert list(cg_mod.__all__) == names + ["CongressionalNamespace"]
-    ns_cls = cg_mod.CongressionalNamespace
-    assert ns_cls.__module__ == "quarn._native.congressional"
-    assert ns_cls.__doc__ == "Congressional endpoints for a single client, exposed as `client.congressional`."
-    assert [n for n in vars(ns_cls) if not n.startswith("__")] == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    assert ns_cls.net_worth_aggregated.__doc__ == "Retrieves aggregated congressional net-worth totals by year."
-    ns = client.congressional
-    assert type(ns) is ns_cls and ns is not client.congressional
-    with pytest.raises(TypeError):
-        ns_cls()
+MODULE = domains.Module(
+    cg_mod, sorted(MODEL_NAMES + ["CongressionalDebtDetails", "CongressionalNetWorthRange"]) + ["CongressionalNamespace"],
+    "CongressionalNamespace", NS,
+    "Congressional endpoints for a single client, exposed as `client.congressional`.", SIGNATURES,
+    docs={"net_worth_aggregated": "Retrieves aggregated congressional net-worth totals by year."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
 def test_model_constructors_check_types_and_widths_only():

@@ -3,18 +3,19 @@
 import datetime as dt
 import json
 import math
-import pickle
 
 import pytest
 
-import quarn
 from quarn._native import dcf as dcf_mod
 from quarn._native import esg as esg_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError
 
+import domains
+from domains import call
 from reply_rows import DROP, Raw, body_with
 
 D = dt.date
+
 PREFIX = "/stable/"
 
 # The 18 inputs of the custom valuations in signature (= wire) order, with their wire names.
@@ -60,14 +61,9 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, ns, method, args, kwargs, path, pairs):
-    server.reply(PREFIX + path, [])
-    result = getattr(getattr(client, ns), method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "ns,method,args,kwargs,path,pairs", REQUESTS,
+    lambda ns, method, args, kwargs, path, pairs: domains.Request(call(ns, method, *args, **kwargs), path, pairs))
 
 
 def test_caret_is_percent_encoded(server, client):
@@ -154,22 +150,15 @@ def call_sample(server, client, name, body):
     return getattr(getattr(client, ns), method)(*args)
 
 
-@pytest.mark.parametrize("name", sorted(SAMPLES))
-def test_reply_decodes_into_models(server, client, name):
-    element, expected = SAMPLES[name][4], SAMPLES[name][5]
+def decoding(name):
+    ns, method, args, path, element, expected = SAMPLES[name]
     shuffled = dict(reversed(list(element.items())), extra={"nested": [1, None]}, dcfDiff="skipped")
-    result = call_sample(server, client, name, [element, shuffled, list(element.values())])
-    cls = getattr(MODULES[name], name)
-    assert [type(r) for r in result] == [cls] * 3
-    assert result[0] == result[1] == result[2]
-    got = result[0].to_dict()
-    assert list(got) == list(expected) == list(cls.__match_args__)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value) and got[key] == value, key
-    assert cls(**result[0].__getnewargs_ex__()[1]) == result[0]
-    assert pickle.loads(pickle.dumps(result[0])) == result[0]
-    with pytest.raises(QuarnDecodeError):
-        call_sample(server, client, name, [list(element.values())[:-1]])
+    values = list(element.values())
+    return domains.Reply(call(ns, method, *args), path, [element, shuffled, values], getattr(MODULES[name], name),
+                         expected, broken=[values[:-1]])
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", sorted(SAMPLES), decoding)
 
 
 def test_field_counts_and_irregular_keys():
@@ -222,14 +211,14 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
-    element, path = SAMPLES[name][4], SAMPLES[name][3]
-    bad = body_with(element, **changes)
-    with pytest.raises(QuarnDecodeError) as info:
-        call_sample(server, client, name, "[" + json.dumps(element) + "," + bad[1:])
-    assert info.value.endpoint == path and info.value.status == 200
-    assert str(info.value).startswith(f"successful response could not be decoded (endpoint: {path}): ")
+def refused(name, changes):
+    ns, method, args, path, element, _ = SAMPLES[name]
+    return domains.Refused(call(ns, method, *args), path,
+                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_a_reply_that_is_not_an_array_fails(server, client):
@@ -269,13 +258,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, ns, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(getattr(client, ns), method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert (info.value.category, info.value.endpoint, info.value.status) == ("validation", None, None)
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "ns,method,args,kwargs,message", REFUSED,
+    lambda ns, method, args, kwargs, message: domains.Refusal(call(ns, method, *args, **kwargs), message))
 
 
 # (namespace, method, args, kwargs, exception) raised by the binding layer, ahead of any value check.
@@ -294,12 +279,9 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,error", BINDING)
-def test_binding_refusal(server, client, ns, method, args, kwargs, error):
-    with pytest.raises(error) as info:
-        getattr(getattr(client, ns), method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "ns,method,args,kwargs,error", BINDING,
+    lambda ns, method, args, kwargs, error: domains.Binding(call(ns, method, *args, **kwargs), error))
 
 
 def test_conversion_error_names_the_input(client):
@@ -322,23 +304,11 @@ def test_float_inputs_take_what_float_takes(server, client):
     assert list(server.last().query) == [("symbol", "ABC"), ("taxRate", "3"), ("beta", "0.5")]
 
 
-def test_query_authentication_named_symbol_or_year(server):
-    def client_for(name):
-        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                 auth_name=name, danger_allow_insecure_authentication=True)
-
-    server.reply(PREFIX + "esg-benchmark", [])
-    esg = client_for("Symbol").esg
-    for call in (lambda: esg.ratings("AAPL"), lambda: client_for("SYMBOL").dcf.custom("A", beta=1.0)):
-        with pytest.raises(QuarnConfigError) as info:
-            call()
-        assert str(info.value) == "endpoint query collides with transport authentication"
-        assert info.value.endpoint is None
-    assert server.requests == []
-    assert esg.benchmark() == []
-    assert list(server.last().query) == [("Symbol", "secret")]
-    with pytest.raises(QuarnConfigError):
-        client_for("YEAR").esg.benchmark(year="2023")
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("Symbol", call("esg", "ratings", "AAPL")), ("SYMBOL", call("dcf", "custom", "A", beta=1.0)),
+                 ("YEAR", call("esg", "benchmark", year="2023"))],
+        sent=[("Symbol", call("esg", "benchmark"), "esg-benchmark", [("Symbol", "secret")])]))
 
 
 # ---- models and classes ---------------------------------------------------------------------
@@ -387,30 +357,27 @@ ESG_SIGNATURES = {
 }
 
 
-@pytest.mark.parametrize("module,models,ns_name,doc,signatures", [
+MODULES_ROWS = [
     (dcf_mod, ["CustomDcfValuation", "CustomLeveredDcfValuation", "DcfValuation"], "DcfNamespace",
      "Dcf endpoints for a single client, exposed as `client.dcf`.", DCF_SIGNATURES),
     (esg_mod, ["EsgBenchmark", "EsgDisclosure", "EsgRating"], "EsgNamespace",
      "Esg endpoints for a single client, exposed as `client.esg`.", ESG_SIGNATURES),
-])
-def test_module_and_namespace_class(client, module, models, ns_name, doc, signatures):
-    assert list(module.__all__) == models + [ns_name]
-    ns_cls = getattr(module, ns_name)
-    assert ns_cls.__doc__ == doc and ns_cls.__module__ == f"quarn._native.{module.__name__}"
-    assert [n for n in vars(ns_cls) if not n.startswith("__")] == list(signatures)
-    for name, signature in signatures.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    attr = ns_name[:-len("Namespace")].lower()
-    first, second = getattr(client, attr), getattr(client, attr)
-    assert type(first) is ns_cls and first is not second
-    for name in models:
-        cls = getattr(module, name)
-        assert cls.__text_signature__ == "(*, " + ", ".join(cls.__match_args__) + ")"
+]
 
 
-def test_method_docs():
-    assert dcf_mod.DcfNamespace.custom.__doc__ == "Retrieves a custom unlevered discounted-cash-flow valuation."
-    assert dcf_mod.DcfNamespace.levered.__doc__ == (
-        "Retrieves the levered discounted-cash-flow valuation for one company.")
-    assert esg_mod.EsgNamespace.benchmark.__doc__ == (
-        "Retrieves sector ESG benchmarks, optionally for one provider year string.")
+# method docstrings as the service documents them, per namespace
+DOCS = {
+    "DcfNamespace": {"custom": "Retrieves a custom unlevered discounted-cash-flow valuation.",
+                     "levered": "Retrieves the levered discounted-cash-flow valuation for one company."},
+    "EsgNamespace": {"benchmark": "Retrieves sector ESG benchmarks, optionally for one provider year string."},
+}
+
+
+def module_case(module, models, ns_name, doc, signatures):
+    return domains.Module(module, models + [ns_name], ns_name, ns_name[:-len("Namespace")].lower(), doc, signatures,
+                          docs=DOCS[ns_name])
+
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, "module,models,ns_name,doc,signatures", MODULES_ROWS, module_case)
+test_namespace_class = domains.behaviour(domains.namespace_class, "module,models,ns_name,doc,signatures", MODULES_ROWS, module_case)

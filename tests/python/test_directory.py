@@ -2,17 +2,18 @@
 
 import datetime as dt
 import json
-import pickle
 
 import pytest
 
-import quarn
 from quarn._native import _testing
 from quarn._native import directory as directory_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
+import domains
+from domains import call
 from reply_rows import DROP, replier
 
+NS = "directory"
 PREFIX = "/stable/"
 reply = replier(PREFIX)
 
@@ -43,18 +44,14 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("method,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, kwargs, path, pairs):
-    reply(server, path, [])
-    result = getattr(client.directory, method)(**kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,kwargs,path,pairs", REQUESTS,
+    lambda method, kwargs, path, pairs: domains.Request(call(NS, method, **kwargs), path, pairs))
 
 
-def test_every_method_is_in_the_request_table():
-    assert list(dict.fromkeys(m for m, *_ in REQUESTS)) == list(SIGNATURES)
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(directory_mod.DirectoryNamespace, [m for m, *_ in REQUESTS], ordered=True))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -107,21 +104,14 @@ def call_sample(server, client, name, elements):
     return getattr(client.directory, method)()
 
 
-@pytest.mark.parametrize("name", MODEL_NAMES)
-def test_reply_decodes_into_models(server, client, name):
-    _, element, expected = SAMPLES[name]
+def decoding(name):
+    method, element, expected = SAMPLES[name]
     values = [v.isoformat() if isinstance(v, dt.date) else v for v in expected.values()]
-    result = call_sample(server, client, name, [element, values])
-    cls = getattr(directory_mod, name)
-    assert [type(r) for r in result] == [cls, cls] and result[0] == result[1]
-    got = result[0].to_dict()
-    assert list(got) == list(expected) == list(cls.__match_args__)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value) and got[key] == value, key
-    assert pickle.loads(pickle.dumps(result[0])) == result[0]
-    for broken in (values[:-1], values + [values[0]]):
-        with pytest.raises(QuarnDecodeError):
-            call_sample(server, client, name, [broken])
+    return domains.Reply(call(NS, method), PATHS[method], [element, values], getattr(directory_mod, name), expected,
+                         broken=[values[:-1], values + [values[0]]])
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", MODEL_NAMES, decoding)
 
 
 @pytest.mark.parametrize("name, row, reason", [
@@ -164,17 +154,14 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
-    element = SAMPLES[name][1]
-    if isinstance(changes, dict):
-        bad = {k: v for k, v in {**element, **changes}.items() if v is not DROP}
-    else:
-        bad = changes
-    with pytest.raises(QuarnDecodeError) as info:
-        call_sample(server, client, name, [element, bad])
-    assert info.value.endpoint == PATHS[SAMPLES[name][0]]
-    assert str(info.value).startswith("successful response could not be decoded")
+def refused(name, changes):
+    method, element, _ = SAMPLES[name]
+    bad = {k: v for k, v in {**element, **changes}.items() if v is not DROP} if isinstance(changes, dict) else changes
+    return domains.Refused(call(NS, method), PATHS[method], [element, bad])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_replies_read_as_sent(server, client):
@@ -221,20 +208,19 @@ def test_constructors_take_text_and_dates_only():
 U32 = "must be an integer from 0 through 4294967295"
 
 
-@pytest.mark.parametrize("method,kwargs,message", [
+REFUSED =                                                   [
     ("cik_list", {"page": -1, "limit": 4294967296}, "page: " + U32),
     ("cik_list", {"limit": 4294967296}, "limit: " + U32),
     ("symbol_changes", {"invalid": True, "limit": -1}, "limit: " + U32),
-])
-def test_argument_refusal(server, client, method, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.directory, method)(**kwargs)
-    assert str(info.value) == message
-    assert info.value.endpoint is None
-    assert server.requests == []
+]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error,note", [
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,kwargs,message", REFUSED,
+    lambda method, kwargs, message: domains.Refusal(call(NS, method, **kwargs), message))
+
+
+BINDING =                                                           [
     ("cik_list", (1,), {}, TypeError, None),
     ("cik_list", (), {"page": 1.5}, TypeError, "page"),
     ("cik_list", (), {"page": "1"}, TypeError, "page"),
@@ -245,14 +231,12 @@ def test_argument_refusal(server, client, method, kwargs, message):
     ("available_exchanges", (), {"extended": 0}, TypeError, "extended"),
     ("etf_symbols", (None,), {}, TypeError, None),
     ("available_sectors", (), {"limit": 1}, TypeError, None),
-])
-def test_binding_refusal(server, client, method, args, kwargs, error, note):
-    with pytest.raises(error) as info:
-        getattr(client.directory, method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    if note:
-        assert f"while processing '{note}'" in getattr(info.value, "__notes__", [])
-    assert server.requests == []
+]
+
+
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error,note", BINDING,
+    lambda method, args, kwargs, error, note: domains.Binding(call(NS, method, *args, **kwargs), error, note))
 
 
 def test_numpy_bools_for_flags(server, client):
@@ -266,16 +250,10 @@ def test_numpy_bools_for_flags(server, client):
         client.directory.available_exchanges(extended=np.int8(0))
 
 
-def test_query_authentication_collides_only_with_pairs_sent(server):
-    directory = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                  auth_name="LIMIT", danger_allow_insecure_authentication=True).directory
-    reply(server, "symbol-change", [])
-    assert directory.symbol_changes(invalid=True) == []
-    assert list(server.requests[-1].query) == [("invalid", "true"), ("LIMIT", "secret")]
-    with pytest.raises(QuarnConfigError) as info:
-        directory.cik_list(limit=5)
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None and len(server.requests) == 1
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("LIMIT", call(NS, "cik_list", limit=5))],
+        sent=[("LIMIT", call(NS, "symbol_changes", invalid=True), "symbol-change", [("invalid", "true"), ("LIMIT", "secret")])]))
 
 
 # ---- module and class -----------------------------------------------------------------------
@@ -295,18 +273,13 @@ SIGNATURES = {
 }
 
 
-def test_module_holds_the_models_then_the_namespace():
-    assert list(directory_mod.__all__) == MODEL_NAMES + ["DirectoryNamespace"]
+MODULE = domains.Module(
+    directory_mod, MODEL_NAMES + ["DirectoryNamespace"], "DirectoryNamespace", NS,
+    "Directory endpoints for a single client, exposed as `client.directory`.", SIGNATURES,
+    docs={"symbol_changes": "Lists US symbol changes without interpreting the provider's `invalid` flag."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
-def test_namespace_class(client):
-    cls = directory_mod.DirectoryNamespace
-    assert cls.__doc__ == "Directory endpoints for a single client, exposed as `client.directory`."
-    assert [n for n in vars(cls) if not n.startswith("__")] == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(cls, name).__text_signature__ == signature
-    assert cls.symbol_changes.__doc__ == (
-        "Lists US symbol changes without interpreting the provider's `invalid` flag.")
-    assert client.directory is not client.directory and type(client.directory) is cls
-    with pytest.raises(TypeError):
-        cls()

@@ -6,12 +6,14 @@ import pickle
 
 import pytest
 
-import quarn
+import domains
+
 from quarn._native import economics as economics_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError
 
 from reply_rows import drop
 
+NS = "economics"
 P = "/stable/"
 D = dt.date
 
@@ -46,24 +48,16 @@ CALLS = [
 ]
 
 
-@pytest.mark.parametrize("method, args, kwargs, path, pairs, element, model", CALLS,
-                         ids=[f"{c[0]}-{i}" for i, c in enumerate(CALLS)])
-def test_request_and_reply(client, server, method, args, kwargs, path, pairs, element, model):
-    server.reply(P + path, [element, element])
-    rows = getattr(client.economics, method)(*args, **kwargs)
-    req = server.last()
-    assert len(server.requests) == 1
-    assert (req.method, req.path, req.query) == ("GET", P + path, pairs)
-    assert type(rows) is list and len(rows) == 2
-    assert all(type(r) is getattr(economics_mod, model) for r in rows)
-    assert rows[0] == rows[1] and rows[0] is not rows[1]
-    server.reply(P + path, "[]")
-    assert getattr(client.economics, method)(*args, **kwargs) == []
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method, args, kwargs, path, pairs, element, model", CALLS,
+    lambda method, args, kwargs, path, pairs, element, model: domains.Request(
+        domains.call(NS, method, *args, **kwargs), path, pairs, [element, element], getattr(economics_mod, model)),
+    ids=[f"{c[0]}-{i}" for i, c in enumerate(CALLS)])
 
 
-def test_every_method_is_in_the_table():
-    methods = [n for n in vars(economics_mod.EconomicsNamespace) if not n.startswith("_")]
-    assert methods == list(dict.fromkeys(c[0] for c in CALLS))
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(economics_mod.EconomicsNamespace, [c[0] for c in CALLS], ordered=True))
 
 
 @pytest.mark.parametrize("name, target", [
@@ -101,19 +95,15 @@ REPLIES = [
 ]
 
 
-@pytest.mark.parametrize("method, element, expected", REPLIES, ids=[r[0] for r in REPLIES])
-def test_reply_decodes_into_models(client, server, method, element, expected):
-    path = next(c[3] for c in CALLS if c[0] == method)
+def decoding(method, element, expected):
+    _, _, _, path, _, _, model = next(c for c in CALLS if c[0] == method)
     args = ("GDP",) if method == "indicators" else ()
-    server.reply(P + path, [element, list(element.values())])
-    obj, from_array = getattr(client.economics, method)(*args)
-    got = obj.to_dict()
-    assert list(got) == list(expected) == list(type(obj).__match_args__)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value) and got[key] == value, key
-        assert getattr(obj, key) == value
-    assert from_array == obj
-    assert pickle.loads(pickle.dumps(obj)) == obj
+    return domains.Reply(domains.call(NS, method, *args), path, [element, list(element.values())],
+                         getattr(economics_mod, model), expected)
+
+
+test_reply_decodes_into_models = domains.behaviour(
+    domains.reply_decodes_into_models, "method, element, expected", REPLIES, decoding, ids=[r[0] for r in REPLIES])
 
 
 def test_calendar_date_is_naive_and_reprs(client, server):
@@ -133,7 +123,8 @@ def test_calendar_leap_second_reads_as_second_59(client, server):
         assert event.date == dt.datetime(2016, 12, 31, 23, 59, 59)
 
 
-@pytest.mark.parametrize("method, element", [
+# (method, element) refused among good elements
+BAD_ELEMENTS =                                             [
     ("treasury_rates", {**drop(TREASURY, "month1"), "month_1": 5.53}),
     ("treasury_rates", dict(TREASURY, date="2024-3-1")),
     ("treasury_rates", dict(TREASURY, year30=None)),
@@ -153,17 +144,19 @@ def test_calendar_leap_second_reads_as_second_59(client, server):
     ("indicators", None),
     ("market_risk_premium", dict(PREMIUM, countryRiskPremium="13.17")),
     ("market_risk_premium", dict(PREMIUM, continent=None)),
-])
-def test_refused_element_fails_the_whole_reply(client, server, method, element):
+]
+
+
+def refused(method, element):
     path = next(c[3] for c in CALLS if c[0] == method)
     good = {"treasury_rates": TREASURY, "indicators": OBSERVATION, "calendar": EVENT,
             "market_risk_premium": PREMIUM}[method]
     args = ("GDP",) if method == "indicators" else ()
-    server.reply(P + path, [good, element])
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client.economics, method)(*args)
-    assert str(info.value).startswith(f"successful response could not be decoded (endpoint: {path}): ")
-    assert info.value.status == 200
+    return domains.Refused(domains.call(NS, method, *args), path, [good, element])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "method, element", BAD_ELEMENTS, refused)
 
 
 def test_repeated_key_and_whole_reply_shapes(client, server):
@@ -211,23 +204,33 @@ EMPTY = "value must not be empty or whitespace-only"
 CONTROL = "value must not contain control characters"
 
 
-# (method, args, kwargs, exception, validation text or the parameter a TypeError names)
-@pytest.mark.parametrize("method, args, kwargs, exc, text", [
-    ("indicators", ("",), {}, QuarnValidationError, "name: " + EMPTY),
-    ("indicators", ("   ",), {}, QuarnValidationError, "name: " + EMPTY),
-    ("indicators", ("\t",), {}, QuarnValidationError, "name: " + EMPTY),
-    ("indicators", ("\x85",), {}, QuarnValidationError, "name: " + EMPTY),
-    ("indicators", ("GDP\n",), {}, QuarnValidationError, "name: " + CONTROL),
-    ("indicators", ("GDP\x85",), {}, QuarnValidationError, "name: " + CONTROL),
-    ("indicators", ("GDP",), {"to": "2024-13-01"}, QuarnValidationError, "to: " + BAD_DATE),
-    ("calendar", (), {"country": ""}, QuarnValidationError, "country: " + EMPTY),
-    ("calendar", (), {"country": "U\x7fS"}, QuarnValidationError, "country: " + CONTROL),
-    ("treasury_rates", (), {"from_": "2024-1-05"}, QuarnValidationError, "from_: " + BAD_DATE),
-    ("treasury_rates", (), {"from_": "x", "to": "y"}, QuarnValidationError, "from_: " + BAD_DATE),
+# (method, args, kwargs, message) refused with QuarnValidationError
+REFUSED = [
+    ("indicators", ("",), {}, "name: " + EMPTY),
+    ("indicators", ("   ",), {}, "name: " + EMPTY),
+    ("indicators", ("\t",), {}, "name: " + EMPTY),
+    ("indicators", ("\x85",), {}, "name: " + EMPTY),
+    ("indicators", ("GDP\n",), {}, "name: " + CONTROL),
+    ("indicators", ("GDP\x85",), {}, "name: " + CONTROL),
+    ("indicators", ("GDP",), {"to": "2024-13-01"}, "to: " + BAD_DATE),
+    ("calendar", (), {"country": ""}, "country: " + EMPTY),
+    ("calendar", (), {"country": "U\x7fS"}, "country: " + CONTROL),
+    ("treasury_rates", (), {"from_": "2024-1-05"}, "from_: " + BAD_DATE),
+    ("treasury_rates", (), {"from_": "x", "to": "y"}, "from_: " + BAD_DATE),
     # values are checked in parameter order ...
-    ("calendar", (), {"from_": "2024-13-01", "country": ""}, QuarnValidationError, "country: " + EMPTY),
-    ("indicators", (" ",), {"from_": "x"}, QuarnValidationError, "name: " + EMPTY),
-    # ... after every argument's type has been read
+    ("calendar", (), {"from_": "2024-13-01", "country": ""}, "country: " + EMPTY),
+    ("indicators", (" ",), {"from_": "x"}, "name: " + EMPTY),
+]
+
+
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method, args, kwargs, message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(domains.call(NS, method, *args, **kwargs), message))
+
+
+# (method, args, kwargs, exception, the parameter a TypeError's note names) refused by the binding layer
+BINDING = [
+    # every argument's type is read before any value is checked
     ("calendar", (), {"country": "", "from_": 3}, TypeError, "from_"),
     ("indicators", ("",), {"to": 5}, TypeError, "to"),
     ("indicators", (None,), {}, TypeError, "name"),
@@ -238,17 +241,12 @@ CONTROL = "value must not contain control characters"
     ("market_risk_premium", (1,), {}, TypeError, None),
     ("market_risk_premium", (), {"country": "US"}, TypeError, None),
     ("indicators", ("\ud800",), {}, UnicodeEncodeError, None),
-])
-def test_refusals_cause_no_request(client, server, method, args, kwargs, exc, text):
-    with pytest.raises(exc) as info:
-        getattr(client.economics, method)(*args, **kwargs)
-    if exc is QuarnValidationError:
-        assert str(info.value) == text
-        assert (info.value.category, info.value.endpoint, info.value.status, info.value.body) == (
-            "validation", None, None, None)
-    elif text is not None:
-        assert info.value.__notes__ == [f"while processing '{text}'"]
-    assert server.requests == []
+]
+
+
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method, args, kwargs, exc, text", BINDING,
+    lambda method, args, kwargs, exc, text: domains.Binding(domains.call(NS, method, *args, **kwargs), exc, text))
 
 
 def test_status_error_names_the_endpoint(client, server):
@@ -259,55 +257,40 @@ def test_status_error_names_the_endpoint(client, server):
     assert (info.value.endpoint, info.value.status, info.value.body) == ("economic-calendar", 404, "not here")
 
 
-def test_query_authentication_collides_only_with_pairs_sent(server):
-    def economics(name):
-        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                 auth_name=name).economics
-
-    for path in ("treasury-rates", "economic-calendar", "market-risk-premium"):
-        server.reply(P + path, [])
-    named = economics("Name")
-    with pytest.raises(QuarnConfigError) as info:
-        named.indicators("GDP")
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None and server.requests == []
-    assert named.treasury_rates(from_="2024-01-01") == named.calendar(country="US") == []
-    assert named.market_risk_premium() == []
-    assert server.last().query == [("Name", "secret")]
-    start = economics("FROM")
-    assert start.calendar(to="2024-01-01") == []
-    assert server.last().query == [("to", "2024-01-01"), ("FROM", "secret")]
-    with pytest.raises(QuarnConfigError):
-        start.treasury_rates(from_="2024-01-01")
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("Name", domains.call("economics", "indicators", "GDP")),
+                 ("FROM", domains.call("economics", "treasury_rates", from_="2024-01-01"))],
+        sent=[("Name", domains.call("economics", "treasury_rates", from_="2024-01-01"), "treasury-rates",
+               [("from", "2024-01-01"), ("Name", "secret")]),
+              ("Name", domains.call("economics", "calendar", country="US"), "economic-calendar",
+               [("country", "US"), ("Name", "secret")]),
+              ("Name", domains.call("economics", "market_risk_premium"), "market-risk-premium", [("Name", "secret")]),
+              ("FROM", domains.call("economics", "calendar", to="2024-01-01"), "economic-calendar",
+               [("to", "2024-01-01"), ("FROM", "secret")])]))
 
 
 # ---- module and classes ----------------------------------------------------------------------
 
-def test_module_and_classes(client):
-    assert list(economics_mod.__all__) == ["EconomicCalendarEvent", "EconomicIndicatorObservation",
-                                           "MarketRiskPremium", "TreasuryRate", "EconomicsNamespace"]
-    import quarn.economics
+MODULE = domains.Module(
+    economics_mod, ["EconomicCalendarEvent", "EconomicIndicatorObservation", "MarketRiskPremium", "TreasuryRate",
+                    "EconomicsNamespace"], "EconomicsNamespace", NS,
+    "Economics endpoints for a single client, exposed as `client.economics`.", {
+        "treasury_rates": "($self, *, from_=None, to=None)",
+        "indicators": "($self, name, *, from_=None, to=None)",
+        "calendar": "($self, *, country=None, from_=None, to=None)",
+        "market_risk_premium": "($self)",
+    },
+    docs={"treasury_rates": "Retrieves Treasury-rate observations.",
+          "indicators": "Retrieves observations for one economic indicator.",
+          "calendar": "Retrieves economic-calendar events.",
+          "market_risk_premium": "Retrieves the provider's queryless country risk-premium rows."},
+    model_signatures={
+        "TreasuryRate": "(*, date, month_1, month_2, month_3, month_6, year_1, year_2, year_3, year_5, year_7, "
+                        "year_10, year_20, year_30)",
+        "EconomicCalendarEvent": "(*, date, country, event, currency, previous, estimate, actual, change, impact, "
+                                 "change_percentage, unit)"})
 
-    for name in economics_mod.__all__:
-        assert getattr(quarn.economics, name) is getattr(economics_mod, name)
-        assert getattr(economics_mod, name).__module__ == "quarn._native.economics"
-    ns = economics_mod.EconomicsNamespace
-    assert ns.__doc__ == "Economics endpoints for a single client, exposed as `client.economics`."
-    assert [(m.__text_signature__, m.__doc__) for m in (ns.treasury_rates, ns.indicators, ns.calendar,
-                                                        ns.market_risk_premium)] == [
-        ("($self, *, from_=None, to=None)", "Retrieves Treasury-rate observations."),
-        ("($self, name, *, from_=None, to=None)", "Retrieves observations for one economic indicator."),
-        ("($self, *, country=None, from_=None, to=None)", "Retrieves economic-calendar events."),
-        ("($self)", "Retrieves the provider's queryless country risk-premium rows."),
-    ]
-    assert economics_mod.TreasuryRate.__text_signature__ == (
-        "(*, date, month_1, month_2, month_3, month_6, year_1, year_2, year_3, year_5, year_7, year_10, year_20, "
-        "year_30)")
-    assert economics_mod.EconomicCalendarEvent.__text_signature__ == (
-        "(*, date, country, event, currency, previous, estimate, actual, change, impact, change_percentage, unit)")
-    assert type(client.economics) is ns and client.economics is not client.economics
-    assert quarn.QuarnClient.economics.__doc__ == "The `economics` endpoints, reached as `client.economics`."
-    with pytest.raises(TypeError):
-        ns()
-    with pytest.raises(TypeError):
-        type("Sub", (ns,), {})
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)

@@ -8,13 +8,15 @@ import pickle
 
 import pytest
 
-import quarn
 from quarn._native import fundraising as fr_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
+import domains
+from domains import call
 from reply_rows import DROP, Raw, body_with, replier, sample_caller
 
 D = dt.date
 DT = dt.datetime
+NS = "fundraising"
 PREFIX = "/stable/"
 reply = replier(PREFIX)
 
@@ -41,18 +43,14 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    reply(server, path, "[]\n")
-    result = getattr(client.fundraising, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert server.requests[0].query == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
 
 
-def test_every_method_is_in_the_request_table():
-    assert list(dict.fromkeys(m for m, *_ in REQUESTS)) == list(SIGNATURES)
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(fr_mod.FundraisingNamespace, [m for m, *_ in REQUESTS], ordered=True))
 
 
 def test_blanks_are_sent_form_encoded(server, client):
@@ -61,18 +59,11 @@ def test_blanks_are_sent_form_encoded(server, client):
     assert server.last().target.endswith("?name=+Acme+Solar+")
 
 
-def test_query_authentication_collides_only_with_pairs_sent(server):
-    fundraising = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                    auth_name="Name", danger_allow_insecure_authentication=True).fundraising
-    reply(server, "fundraising", [])
-    assert fundraising.regulation_d_offerings_by_cik("1") == []
-    assert server.last().query == [("cik", "1"), ("Name", "secret")]
-    for method in ("search_crowdfunding_offerings", "search_regulation_d_offerings"):
-        with pytest.raises(QuarnConfigError) as info:
-            getattr(fundraising, method)("Acme")
-        assert str(info.value) == "endpoint query collides with transport authentication"
-        assert info.value.endpoint is None
-    assert len(server.requests) == 1
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("Name", call(NS, "search_crowdfunding_offerings", "Acme")),
+                 ("Name", call(NS, "search_regulation_d_offerings", "Acme"))],
+        sent=[("Name", call(NS, "regulation_d_offerings_by_cik", "1"), "fundraising", [("cik", "1"), ("Name", "secret")])]))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -266,14 +257,14 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
-    element = SAMPLES[name][2]
-    body = "[" + json.dumps(element) + "," + body_with(element, **changes)[1:]
-    with pytest.raises(QuarnDecodeError) as info:
-        call_sample(server, client, name, body)
-    assert info.value.endpoint == PATHS[SAMPLES[name][0]]
-    assert str(info.value).startswith("successful response could not be decoded")
+def refused(name, changes):
+    method, args, element = SAMPLES[name]
+    return domains.Refused(call(NS, method, *args), PATHS[method],
+                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 # ---- model constructors -----------------------------------------------------------------------
@@ -357,7 +348,7 @@ U32 = "must be an integer from 0 through 4294967295"
 EMPTY = "value must not be empty or whitespace-only"
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", [
+REFUSED =                                                        [
     ("crowdfunding_offerings_by_cik", ("",), {}, "cik: " + EMPTY),
     ("regulation_d_offerings_by_cik", ("   ",), {}, "cik: " + EMPTY),
     ("search_crowdfunding_offerings", ("Acme\tSolar",), {}, "name: value must not contain control characters"),
@@ -367,16 +358,15 @@ EMPTY = "value must not be empty or whitespace-only"
     ("latest_regulation_d_offerings", (), {"cik": "", "page": -1}, "page: " + U32),
     ("latest_regulation_d_offerings", (), {"cik": "", "limit": -1}, "limit: " + U32),
     ("latest_regulation_d_offerings", (), {"cik": " ", "limit": 1}, "cik: " + EMPTY),
-])
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.fundraising, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert info.value.endpoint is None
-    assert server.requests == []
+]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error,note", [
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
+
+
+BINDING =                                                           [
     ("search_regulation_d_offerings", (123,), {}, TypeError, "name"),
     ("crowdfunding_offerings_by_cik", (None,), {}, TypeError, "cik"),
     ("latest_regulation_d_offerings", (), {"page": -1, "limit": "x"}, TypeError, "limit"),
@@ -385,14 +375,12 @@ def test_argument_refusal(server, client, method, args, kwargs, message):
     ("latest_crowdfunding_offerings", (), {"page": 1.5}, TypeError, "page"),
     ("latest_crowdfunding_offerings", (1,), {}, TypeError, None),
     ("crowdfunding_offerings_by_cik", ("1",), {"name": "x"}, TypeError, None),
-])
-def test_binding_refusal(server, client, method, args, kwargs, error, note):
-    with pytest.raises(error) as info:
-        getattr(client.fundraising, method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    if note:
-        assert f"while processing '{note}'" in getattr(info.value, "__notes__", [])
-    assert server.requests == []
+]
+
+
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error,note", BINDING,
+    lambda method, args, kwargs, error, note: domains.Binding(call(NS, method, *args, **kwargs), error, note))
 
 
 # ---- module and class -----------------------------------------------------------------------
@@ -407,25 +395,21 @@ SIGNATURES = {
 }
 
 
-def test_module_holds_the_models_then_the_namespace():
-    assert list(fr_mod.__all__) == ["CrowdfundingOffering", "CrowdfundingOfferingSearchResult",
-                                    "RegulationDOffering", "RegulationDOfferingSearchResult", "FundraisingNamespace"]
-    import quarn.fundraising as facade
-    assert facade.CrowdfundingOffering is fr_mod.CrowdfundingOffering and facade.__all__ == fr_mod.__all__
+MODULE = domains.Module(
+    fr_mod, ["CrowdfundingOffering", "CrowdfundingOfferingSearchResult", "RegulationDOffering",
+             "RegulationDOfferingSearchResult", "FundraisingNamespace"], "FundraisingNamespace", NS,
+    "Fundraising endpoints for a single client, exposed as `client.fundraising`.", SIGNATURES,
+    docs={"search_crowdfunding_offerings": "Searches US crowdfunding offerings by company, campaign, or platform text."},
+    model_signatures={"CrowdfundingOfferingSearchResult": "(*, cik, name, date)"})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
-def test_namespace_class(client):
-    cls = fr_mod.FundraisingNamespace
-    assert cls.__doc__ == "Fundraising endpoints for a single client, exposed as `client.fundraising`."
-    assert [n for n in vars(cls) if not n.startswith("__")] == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(cls, name).__text_signature__ == signature
-    assert cls.search_crowdfunding_offerings.__doc__ == (
-        "Searches US crowdfunding offerings by company, campaign, or platform text.")
-    assert client.fundraising is not client.fundraising and type(client.fundraising) is cls
-    with pytest.raises(TypeError):
-        cls()
+def test_offering_field_counts():
     assert fr_mod.RegulationDOffering.__match_args__[-1] == "gross_proceeds_used"
     assert len(fr_mod.RegulationDOffering.__match_args__) == 43
     assert len(fr_mod.CrowdfundingOffering.__match_args__) == 48
-    assert fr_mod.CrowdfundingOfferingSearchResult.__text_signature__ == "(*, cik, name, date)"
+
+

@@ -1,22 +1,22 @@
 """client.funds: requests, ETF and fund-disclosure replies decoded into models, argument refusals."""
 
-import copy
 import datetime as dt
 import json
 import pickle
 
 import pytest
 
-import quarn
-import quarn.funds
 from quarn._native import funds as funds_mod
 from quarn._native import institutional_ownership as io_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
+import domains
+from domains import call
 from reply_rows import DROP, Raw, assert_same_values, body_with, replier, row_views, sample_caller
 
 D = dt.date
 DT = dt.datetime
+NS = "funds"
 PREFIX = "/stable/"
 reply = replier(PREFIX)
 
@@ -46,14 +46,9 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    reply(server, path, [])
-    result = getattr(client.funds, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
 
 
 def test_blanks_in_a_symbol_are_sent_form_encoded(server, client):
@@ -62,8 +57,9 @@ def test_blanks_in_a_symbol_are_sent_form_encoded(server, client):
     assert server.requests[0].target.endswith("?symbol=+QQQ+")
 
 
-def test_every_method_is_in_the_request_table():
-    assert {m for m, *_ in REQUESTS} == set(SIGNATURES)
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(funds_mod.FundsNamespace, [m for m, *_ in REQUESTS]))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -183,22 +179,15 @@ element_of, expected_of = row_views(SAMPLES)
 call_sample = sample_caller(reply, PATHS, SAMPLES, "funds")
 
 
-@pytest.mark.parametrize("name", MODEL_NAMES)
-def test_reply_decodes_into_models(server, client, name):
-    element, expected = element_of(name), expected_of(name)
+def decoding(name):
+    method, args, _ = SAMPLES[name]
+    element = element_of(name)
     shuffled = dict(reversed(list(element.items())), extra=[{"nested": [1, None]}], more={"a": {}})
-    result = call_sample(server, client, name, [element, shuffled])
-    cls = getattr(funds_mod, name)
-    assert [type(r) for r in result] == [cls, cls]
-    assert result[0] == result[1]
-    model = result[0]
-    assert_same_values(model.to_dict(), expected)
-    assert cls.__module__ == "quarn._native.funds"
-    assert cls.__match_args__ == tuple(expected)
-    assert cls.__text_signature__ == "(*, " + ", ".join(expected) + ")"
-    assert cls(**model.__getnewargs_ex__()[1]) == model
-    assert pickle.loads(pickle.dumps(model)) == model
-    assert copy.deepcopy(model) == model
+    return domains.Reply(call(NS, method, *args), PATHS[method], [element, shuffled], getattr(funds_mod, name),
+                         expected_of(name))
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", MODEL_NAMES, decoding)
 
 
 @pytest.mark.parametrize("name", MODEL_NAMES)
@@ -317,16 +306,15 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
+def refused(name, changes):
     method, args, _ = SAMPLES[name]
-    path = PATHS[method]
     element = element_of(name)
-    reply(server, path, "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client.funds, method)(*args)
-    assert info.value.endpoint == path and info.value.status == 200
-    assert str(info.value).startswith("successful response could not be decoded")
+    return domains.Refused(call(NS, method, *args), PATHS[method],
+                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_plain_texts_take_empty_and_control_characters(server, client):
@@ -377,13 +365,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.funds, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert info.value.category == "validation" and info.value.endpoint is None
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
 
 
 # (method, args, kwargs, exception) raised by the binding layer before any check of our own.
@@ -400,24 +384,16 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs, error):
-    with pytest.raises(error) as info:
-        getattr(client.funds, method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error", BINDING,
+    lambda method, args, kwargs, error: domains.Binding(call(NS, method, *args, **kwargs), error))
 
 
-def test_query_authentication_collides_only_with_pairs_written(server):
-    ns = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                           auth_name="CIK", danger_allow_insecure_authentication=True).funds
-    with pytest.raises(QuarnConfigError) as info:
-        ns.disclosure_dates("VWO", cik="1")
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None and server.requests == []
-    reply(server, "funds/disclosure-dates", [])
-    assert ns.disclosure_dates("VWO") == []
-    assert list(server.requests[0].query) == [("symbol", "VWO"), ("CIK", "secret")]
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("CIK", call(NS, "disclosure_dates", "VWO", cik="1"))],
+        sent=[("CIK", call(NS, "disclosure_dates", "VWO"), "funds/disclosure-dates",
+               [("symbol", "VWO"), ("CIK", "secret")])]))
 
 
 # ---- module and classes ---------------------------------------------------------------------
@@ -435,22 +411,14 @@ SIGNATURES = {
 }
 
 
-def test_module_and_namespace_class(client):
-    assert list(funds_mod.__all__) == sorted(MODEL_NAMES + ["EtfSectorExposure"]) + ["FundsNamespace"]
-    assert quarn.funds.__all__ == funds_mod.__all__
-    ns_cls = funds_mod.FundsNamespace
-    assert ns_cls.__module__ == "quarn._native.funds"
-    assert ns_cls.__doc__ == "Funds endpoints for a single client, exposed as `client.funds`."
-    assert [n for n in vars(ns_cls) if not n.startswith("__")] == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    assert ns_cls.disclosure_dates.__doc__ == "Retrieves available US fund-disclosure reporting dates."
-    ns = client.funds
-    assert type(ns) is ns_cls and ns is not client.funds
-    with pytest.raises(TypeError):
-        ns_cls()
-    with pytest.raises(AttributeError):
-        ns.extra = 1
+MODULE = domains.Module(
+    funds_mod, sorted(MODEL_NAMES + ["EtfSectorExposure"]) + ["FundsNamespace"], "FundsNamespace", NS,
+    "Funds endpoints for a single client, exposed as `client.funds`.", SIGNATURES,
+    docs={"disclosure_dates": "Retrieves available US fund-disclosure reporting dates."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
 def test_model_constructors_check_types_only():

@@ -1,8 +1,6 @@
 """A hostile local server: stalls, endless and lying bodies, huge header fields, deep nesting
 and bad UTF-8, each ending in the error a caller expects, quickly and without harm."""
 
-import socket
-import threading
 import time
 
 import pytest
@@ -10,26 +8,20 @@ import pytest
 import quarn
 from quarn._native.errors import QuarnDecodeError, QuarnStatusError, QuarnTransportError
 
+from conftest import RawServer
 
-class ScriptedServer:
+
+class ScriptedServer(RawServer):
     """Each connection reads one request head, then runs `script(conn)`."""
 
     def __init__(self):
-        self._sock = socket.create_server(("127.0.0.1", 0))
-        self.base_url = f"http://127.0.0.1:{self._sock.getsockname()[1]}"
         self.script = None
-        threading.Thread(target=self._accept, daemon=True).start()
+        super().__init__()
 
-    def _accept(self):
-        while True:
-            try:
-                conn, _ = self._sock.accept()
-            except OSError:
-                return
-            threading.Thread(target=self._serve, args=(conn, self.script), daemon=True).start()
+    def accepted(self):
+        return (self.script,)
 
-    @staticmethod
-    def _serve(conn, script):
+    def handle(self, conn, script):
         with conn:
             conn.settimeout(10)
             head = b""
@@ -42,9 +34,6 @@ class ScriptedServer:
                 script(conn)
             except OSError:
                 pass  # the client hung up, as it should
-
-    def close(self):
-        self._sock.close()
 
 
 @pytest.fixture(scope="module")

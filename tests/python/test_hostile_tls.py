@@ -5,7 +5,6 @@ The server here speaks TLS through memory buffers so that it records every byte 
 on the wire and after decryption; the trust store is a throw-away CA made for the session.
 """
 
-import socket
 import ssl
 import subprocess
 import threading
@@ -14,6 +13,8 @@ import pytest
 
 import quarn
 from quarn._native.errors import QuarnTransportError
+
+from conftest import RawServer
 
 TOKEN = "tls-probe-credential-7f3a"
 REPLY = b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n[]"
@@ -52,31 +53,20 @@ def certs(tmp_path_factory):
     return out
 
 
-class RecordingTlsServer:
+class RecordingTlsServer(RawServer):
     """One certificate, TLS through memory BIOs: `wire` holds every byte received, `plain`
     what was received after a completed handshake, `handshakes` the completed handshakes."""
 
     def __init__(self, cert, key):
         self._ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         self._ctx.load_cert_chain(cert, key)
-        self._sock = socket.create_server(("127.0.0.1", 0))
-        self.port = self._sock.getsockname()[1]
-        self.base_url = f"https://127.0.0.1:{self.port}"
         self.wire = bytearray()
         self.plain = bytearray()
         self.handshakes = 0
         self._lock = threading.Lock()
-        threading.Thread(target=self._accept, daemon=True).start()
+        super().__init__(scheme="https")
 
-    def _accept(self):
-        while True:
-            try:
-                conn, _ = self._sock.accept()
-            except OSError:
-                return
-            threading.Thread(target=self._serve, args=(conn,), daemon=True).start()
-
-    def _serve(self, conn):
+    def handle(self, conn):
         conn.settimeout(5)
         inc, out = ssl.MemoryBIO(), ssl.MemoryBIO()
         tls = self._ctx.wrap_bio(inc, out, server_side=True)
@@ -122,9 +112,6 @@ class RecordingTlsServer:
                 pass
         finally:
             conn.close()
-
-    def close(self):
-        self._sock.close()
 
 
 @pytest.fixture

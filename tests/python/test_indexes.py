@@ -1,18 +1,19 @@
 """client.indexes end to end: requests, the index models, the reused quote and chart classes."""
 
 import datetime as dt
-import pickle
 
 import pytest
 
-import quarn
+import domains
+
 from quarn._native import chart as chart_mod
 from quarn._native import indexes as indexes_mod
 from quarn._native import quote as quote_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnStatusError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError
 
 from reply_rows import drop
 
+NS = "indexes"
 P = "/stable/"
 D = dt.date
 
@@ -66,24 +67,16 @@ CALLS = [
 PATHS = {c[0]: c[3] for c in CALLS}
 
 
-@pytest.mark.parametrize("method, args, kwargs, path, pairs, element, module, model", CALLS,
-                         ids=[c[0] for c in CALLS])
-def test_request_and_reply(client, server, method, args, kwargs, path, pairs, element, module, model):
-    server.reply(P + path, [element, element])
-    rows = getattr(client.indexes, method)(*args, **kwargs)
-    req = server.last()
-    assert len(server.requests) == 1
-    assert (req.method, req.path, req.query) == ("GET", P + path, pairs)
-    assert type(rows) is list and len(rows) == 2
-    assert all(type(r) is getattr(module, model) for r in rows)
-    assert rows[0] == rows[1] and rows[0] is not rows[1]
-    server.reply(P + path, "[]")
-    assert getattr(client.indexes, method)(*args, **kwargs) == []
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method, args, kwargs, path, pairs, element, module, model", CALLS,
+    lambda method, args, kwargs, path, pairs, element, module, model: domains.Request(
+        domains.call(NS, method, *args, **kwargs), path, pairs, [element, element], getattr(module, model)),
+    ids=[c[0] for c in CALLS])
 
 
-def test_every_method_is_in_the_table():
-    methods = [n for n in vars(indexes_mod.IndexesNamespace) if not n.startswith("_")]
-    assert methods == [c[0] for c in CALLS]
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(indexes_mod.IndexesNamespace, [c[0] for c in CALLS], ordered=True))
 
 
 @pytest.mark.parametrize("index_call, other_call", [
@@ -119,17 +112,14 @@ REPLIES = [
 ]
 
 
-@pytest.mark.parametrize("method, element, expected", REPLIES, ids=[r[0] for r in REPLIES])
-def test_reply_decodes_into_models(client, server, method, element, expected):
-    server.reply(P + PATHS[method], [element, list(element.values())])
-    obj, from_array = getattr(client.indexes, method)()
-    got = obj.to_dict()
-    assert list(got) == list(expected) == list(type(obj).__match_args__)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value) and got[key] == value, key
-        assert getattr(obj, key) == value
-    assert from_array == obj
-    assert pickle.loads(pickle.dumps(obj)) == obj
+def decoding(method, element, expected):
+    module, model = next(c[6:] for c in CALLS if c[0] == method)
+    return domains.Reply(domains.call(NS, method), PATHS[method], [element, list(element.values())],
+                         getattr(module, model), expected)
+
+
+test_reply_decodes_into_models = domains.behaviour(
+    domains.reply_decodes_into_models, "method, element, expected", REPLIES, decoding, ids=[r[0] for r in REPLIES])
 
 
 def test_nullable_fields_need_their_keys(client, server):
@@ -149,7 +139,8 @@ def test_nullable_fields_need_their_keys(client, server):
                        "symbol='APO', reason='Market capitalization change.')")
 
 
-@pytest.mark.parametrize("method, element", [
+# (method, element) refused among good elements
+BAD_ELEMENTS =                                             [
     ("sp500_constituents", drop(CONSTITUENT, "dateFirstAdded")),
     ("sp500_constituents", dict(CONSTITUENT, founded="1990")),
     # year 0000 has no Python date; the reader refuses it with the rest of the reply
@@ -167,13 +158,16 @@ def test_nullable_fields_need_their_keys(client, server):
     ("list", dict(LISTING, currency="")),
     ("list", dict(LISTING, exchange="\x7f")),
     ("list", list(LISTING.values())[:3]),
-])
-def test_refused_element_fails_the_whole_reply(client, server, method, element):
+]
+
+
+def refused(method, element):
     good = {"list": LISTING, "sp500_constituents": CONSTITUENT, "historical_sp500_constituents": HISTORICAL}[method]
-    server.reply(P + PATHS[method], [good, element])
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client.indexes, method)()
-    assert str(info.value).startswith(f"successful response could not be decoded (endpoint: {PATHS[method]}): ")
+    return domains.Refused(domains.call(NS, method), PATHS[method], [good, element])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "method, element", BAD_ELEMENTS, refused)
 
 
 def test_repeated_null_key_fails(client, server):
@@ -212,7 +206,8 @@ def test_model_constructors():
 
 # ---- arguments and errors --------------------------------------------------------------------
 
-@pytest.mark.parametrize("method, args, kwargs, message", [
+# (method, args, kwargs, message) refused with QuarnValidationError
+REFUSED =                                                           [
     ("quote", ("",), {}, "symbol: value must not be empty or whitespace-only"),
     ("quote_short", ("  ",), {}, "symbol: value must not be empty or whitespace-only"),
     ("quote", ("^GSPC,^DJI",), {}, "symbol: ticker must not contain a comma"),
@@ -220,15 +215,16 @@ def test_model_constructors():
     ("chart_full", ("^GSPC",), {"to": "2024-02-30"}, "to: value must be a valid YYYY-MM-DD date"),
     ("chart_full", ("^GSPC",), {"from_": "2024-1-5"}, "from_: value must be a valid YYYY-MM-DD date"),
     ("chart_light", ("",), {"from_": "x"}, "symbol: value must not be empty or whitespace-only"),
-])
-def test_refusals_cause_no_request(client, server, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.indexes, method)(*args, **kwargs)
-    assert str(info.value) == message and info.value.endpoint is None
-    assert server.requests == []
+]
 
 
-@pytest.mark.parametrize("call", [
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method, args, kwargs, message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(domains.call(NS, method, *args, **kwargs), message))
+
+
+# calls on client.indexes refused with TypeError by the binding layer
+BINDING =                                  [
     lambda i: i.sp500_constituents(1),
     lambda i: i.list(limit=1),
     lambda i: i.quote(1),
@@ -236,11 +232,11 @@ def test_refusals_cause_no_request(client, server, method, args, kwargs, message
     lambda i: i.chart_one_hour("^GSPC", extended=False),
     lambda i: i.chart_light("^GSPC", "2024-01-05"),
     lambda i: i.chart_light("", from_=5),
-])
-def test_binding_refusals(client, server, call):
-    with pytest.raises(TypeError):
-        call(client.indexes)
-    assert server.requests == []
+]
+
+
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "call", BINDING, lambda call: domains.Binding(domains.on(NS, call)))
 
 
 def test_error_replies_name_the_endpoint(client, server):
@@ -256,41 +252,37 @@ def test_error_replies_name_the_endpoint(client, server):
                                "(endpoint: historical-chart/1hour): []")
 
 
-def test_query_authentication_named_symbol(server):
-    indexes = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                auth_name="SYMBOL").indexes
-    for call in (lambda: indexes.quote("^GSPC"), lambda: indexes.quote_short("^GSPC"),
-                 lambda: indexes.chart_light("^GSPC")):
-        with pytest.raises(QuarnConfigError) as info:
-            call()
-        assert str(info.value) == "endpoint query collides with transport authentication"
-        assert info.value.endpoint is None
-    assert server.requests == []
-    server.reply(P + "index-list", [])
-    assert indexes.list() == []
-    assert server.last().query == [("SYMBOL", "secret")]
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("SYMBOL", domains.call("indexes", m, "^GSPC")) for m in ("quote", "quote_short", "chart_light")],
+        sent=[("SYMBOL", domains.call("indexes", "list"), "index-list", [("SYMBOL", "secret")])]))
 
 
 # ---- module and classes ----------------------------------------------------------------------
 
-def test_module_and_classes(client):
-    assert list(indexes_mod.__all__) == ["HistoricalIndexConstituent", "IndexConstituent", "IndexListing",
-                                         "IndexesNamespace"]
-    import quarn.indexes
+MODULE = domains.Module(
+    indexes_mod, ["HistoricalIndexConstituent", "IndexConstituent", "IndexListing", "IndexesNamespace"],
+    "IndexesNamespace", NS, "Indexes endpoints for a single client, exposed as `client.indexes`.", {
+        "list": "($self)",
+        "quote": "($self, symbol)",
+        "quote_short": "($self, symbol)",
+        "chart_light": "($self, symbol, *, from_=None, to=None)",
+        "chart_full": "($self, symbol, *, from_=None, to=None)",
+        "chart_one_minute": "($self, symbol, *, from_=None, to=None)",
+        "chart_five_minutes": "($self, symbol, *, from_=None, to=None)",
+        "chart_one_hour": "($self, symbol, *, from_=None, to=None)",
+        "sp500_constituents": "($self)",
+        "nasdaq_constituents": "($self)",
+        "dow_jones_constituents": "($self)",
+        "historical_sp500_constituents": "($self)",
+        "historical_nasdaq_constituents": "($self)",
+        "historical_dow_jones_constituents": "($self)",
+    },
+    docs={"dow_jones_constituents": "Lists the current Dow Jones constituents.",
+          "historical_dow_jones_constituents": "Lists historical Dow Jones constituent changes."},
+    model_signatures={"HistoricalIndexConstituent":
+                      "(*, date_added, added_security, removed_ticker, removed_security, date, symbol, reason)"})
 
-    for name in indexes_mod.__all__:
-        assert getattr(quarn.indexes, name) is getattr(indexes_mod, name)
-        assert getattr(indexes_mod, name).__module__ == "quarn._native.indexes"
-    ns = indexes_mod.IndexesNamespace
-    assert ns.__doc__ == "Indexes endpoints for a single client, exposed as `client.indexes`."
-    assert ns.list.__text_signature__ == "($self)"
-    assert ns.quote.__text_signature__ == "($self, symbol)"
-    assert ns.chart_one_minute.__text_signature__ == "($self, symbol, *, from_=None, to=None)"
-    assert ns.dow_jones_constituents.__doc__ == "Lists the current Dow Jones constituents."
-    assert ns.historical_dow_jones_constituents.__doc__ == "Lists historical Dow Jones constituent changes."
-    assert indexes_mod.HistoricalIndexConstituent.__text_signature__ == (
-        "(*, date_added, added_security, removed_ticker, removed_security, date, symbol, reason)")
-    assert type(client.indexes) is ns and client.indexes is not client.indexes
-    assert quarn.QuarnClient.indexes.__doc__ == "The `indexes` endpoints, reached as `client.indexes`."
-    with pytest.raises(TypeError):
-        ns()
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)

@@ -1,19 +1,19 @@
 """client.insider_trading: requests, replies decoded into the insider models, argument refusals."""
 
-import copy
 import datetime as dt
 import json
-import pickle
 
 import pytest
 
-import quarn
 from quarn._native import insider_trading as insider_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
+import domains
+from domains import call
 from reply_rows import DROP, Raw, assert_same_values, body_with, replier, sample_caller
 
 D = dt.date
+NS = "insider_trading"
 PREFIX = "/stable/"
 reply = replier(PREFIX)
 
@@ -47,14 +47,9 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    reply(server, path, [])
-    result = getattr(client.insider_trading, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
 
 
 def test_text_is_form_urlencoded(server, client):
@@ -63,8 +58,9 @@ def test_text_is_form_urlencoded(server, client):
     assert server.requests[0].target.endswith("?name=Smith+%26+Co")
 
 
-def test_every_method_is_in_the_request_table():
-    assert {m for m, *_ in REQUESTS} == set(SIGNATURES)
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(insider_mod.InsiderTradingNamespace, [m for m, *_ in REQUESTS]))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -132,20 +128,14 @@ PATHS = {method: path for method, _, _, path, _ in REQUESTS}
 call_sample = sample_caller(reply, PATHS, SAMPLES, "insider_trading")
 
 
-@pytest.mark.parametrize("name", MODEL_NAMES)
-def test_reply_decodes_into_models(server, client, name):
-    _, _, element, expected = SAMPLES[name]
+def decoding(name):
+    method, args, element, expected = SAMPLES[name]
     shuffled = dict(reversed(list(element.items())), extra={"nested": [1, {"x": None}]})
-    result = call_sample(server, client, name, [element, shuffled])
-    cls = getattr(insider_mod, name)
-    assert [type(r) for r in result] == [cls, cls]
-    assert result[0] == result[1]
-    model = result[0]
-    assert_same_values(model.to_dict(), expected)
-    assert cls.__match_args__ == tuple(expected)
-    assert cls(**model.__getnewargs_ex__()[1]) == model
-    assert pickle.loads(pickle.dumps(model)) == model
-    assert copy.deepcopy(model) == model
+    return domains.Reply(call(NS, method, *args), PATHS[method], [element, shuffled], getattr(insider_mod, name),
+                         expected)
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", MODEL_NAMES, decoding)
 
 
 @pytest.mark.parametrize("name", MODEL_NAMES)
@@ -197,15 +187,14 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
+def refused(name, changes):
     method, args, element, _ = SAMPLES[name]
-    path = PATHS[method]
-    reply(server, path, "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client.insider_trading, method)(*args)
-    assert info.value.endpoint == path
-    assert str(info.value).startswith("successful response could not be decoded")
+    return domains.Refused(call(NS, method, *args), PATHS[method],
+                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 @pytest.mark.parametrize("body", ["[ ]\n", " [\t]"])
@@ -246,14 +235,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.insider_trading, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert info.value.category == "validation"
-    assert info.value.endpoint is None and info.value.body_truncated is None
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
 
 
 # (method, args, kwargs, exception) raised by the binding layer before any check of our own.
@@ -274,27 +258,16 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs, error):
-    with pytest.raises(error) as info:
-        getattr(client.insider_trading, method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error", BINDING,
+    lambda method, args, kwargs, error: domains.Binding(call(NS, method, *args, **kwargs), error))
 
 
-def test_query_authentication_collides_only_with_pairs_written(server):
-    insider = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                auth_name="SYMBOL", danger_allow_insecure_authentication=True).insider_trading
-    with pytest.raises(QuarnConfigError) as info:
-        insider.trade_statistics("AAPL")
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None
-    assert server.requests == []
-    reply(server, "insider-trading/search", [])
-    reply(server, "insider-trading-transaction-type", [])
-    assert insider.search_trades(page=1) == []
-    assert insider.transaction_types() == []
-    assert [list(r.query) for r in server.requests] == [[("page", "1"), ("SYMBOL", "secret")], [("SYMBOL", "secret")]]
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("SYMBOL", call(NS, "trade_statistics", "AAPL"))],
+        sent=[("SYMBOL", call(NS, "search_trades", page=1), "insider-trading/search", [("page", "1"), ("SYMBOL", "secret")]),
+              ("SYMBOL", call(NS, "transaction_types"), "insider-trading-transaction-type", [("SYMBOL", "secret")])]))
 
 
 # ---- module and classes ---------------------------------------------------------------------
@@ -310,18 +283,14 @@ SIGNATURES = {
 }
 
 
-def test_module_and_namespace_class(client):
-    assert list(insider_mod.__all__) == MODEL_NAMES + ["InsiderTradingNamespace"]
-    ns_cls = insider_mod.InsiderTradingNamespace
-    assert ns_cls.__module__ == "quarn._native.insider_trading"
-    assert ns_cls.__doc__ == "Insider trading endpoints for a single client, exposed as `client.insider_trading`."
-    assert [n for n in vars(ns_cls) if not n.startswith("__")] == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    assert ns_cls.transaction_types.__doc__ == "Retrieves the US insider transaction-type taxonomy."
-    assert type(client.insider_trading) is ns_cls and client.insider_trading is not client.insider_trading
-    with pytest.raises(TypeError):
-        ns_cls()
+MODULE = domains.Module(
+    insider_mod, MODEL_NAMES + ["InsiderTradingNamespace"], "InsiderTradingNamespace", NS,
+    "Insider trading endpoints for a single client, exposed as `client.insider_trading`.", SIGNATURES,
+    docs={"transaction_types": "Retrieves the US insider transaction-type taxonomy."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
 def test_model_constructors_check_types_only():

@@ -1,20 +1,20 @@
 """client.institutional_ownership: requests, 13F replies decoded into models, argument refusals."""
 
-import copy
 import datetime as dt
 import json
-import pickle
 
 import pytest
 
-import quarn
 from quarn._native import institutional_ownership as io_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
+import domains
+from domains import call
 from reply_rows import DROP, Raw, assert_same_values, body_with, replier, row_views, sample_caller
 
 D = dt.date
 DT = dt.datetime
+NS = "institutional_ownership"
 PREFIX = "/stable/"
 reply = replier(PREFIX)
 
@@ -51,14 +51,9 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    reply(server, path, [])
-    result = getattr(client.institutional_ownership, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
 
 
 def test_extract_and_industry_breakdown_send_one_query_to_two_paths(server, client):
@@ -72,8 +67,9 @@ def test_extract_and_industry_breakdown_send_one_query_to_two_paths(server, clie
     assert first.target.split("?")[1] == second.target.split("?")[1] == "cik=0001067983&year=2024&quarter=4"
 
 
-def test_every_method_is_in_the_request_table():
-    assert {m for m, *_ in REQUESTS} == set(SIGNATURES)
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(io_mod.InstitutionalOwnershipNamespace, [m for m, *_ in REQUESTS]))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -256,21 +252,15 @@ element_of, expected_of = row_views(SAMPLES)
 call_sample = sample_caller(reply, PATHS, SAMPLES, "institutional_ownership")
 
 
-@pytest.mark.parametrize("name", MODEL_NAMES)
-def test_reply_decodes_into_models(server, client, name):
-    element, expected = element_of(name), expected_of(name)
+def decoding(name):
+    method, args, _ = SAMPLES[name]
+    element = element_of(name)
     shuffled = dict(reversed(list(element.items())), extra=[{"nested": [1, None]}], more={"a": {}})
-    result = call_sample(server, client, name, [element, shuffled])
-    cls = getattr(io_mod, name)
-    assert [type(r) for r in result] == [cls, cls]
-    assert result[0] == result[1]
-    model = result[0]
-    assert_same_values(model.to_dict(), expected)
-    assert cls.__match_args__ == tuple(expected)
-    assert cls.__text_signature__ == "(*, " + ", ".join(expected) + ")"
-    assert cls(**model.__getnewargs_ex__()[1]) == model
-    assert pickle.loads(pickle.dumps(model)) == model
-    assert copy.deepcopy(model) == model
+    return domains.Reply(call(NS, method, *args), PATHS[method], [element, shuffled], getattr(io_mod, name),
+                         expected_of(name))
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", MODEL_NAMES, decoding)
 
 
 @pytest.mark.parametrize("name", MODEL_NAMES)
@@ -339,16 +329,15 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
+def refused(name, changes):
     method, args, _ = SAMPLES[name]
-    path = PATHS[method]
     element = element_of(name)
-    reply(server, path, "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client.institutional_ownership, method)(*args)
-    assert info.value.endpoint == path and info.value.status == 200
-    assert str(info.value).startswith("successful response could not be decoded")
+    return domains.Refused(call(NS, method, *args), PATHS[method],
+                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_filing_date_read_as_sent_whatever_its_period(server, client):
@@ -398,13 +387,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.institutional_ownership, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert info.value.category == "validation" and info.value.endpoint is None
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
 
 
 # (method, args, kwargs, exception) raised by the binding layer before any check of our own.
@@ -422,24 +407,16 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs, error):
-    with pytest.raises(error) as info:
-        getattr(client.institutional_ownership, method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error", BINDING,
+    lambda method, args, kwargs, error: domains.Binding(call(NS, method, *args, **kwargs), error))
 
 
-def test_query_authentication_collides_only_with_pairs_written(server):
-    ns = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                           auth_name="Page", danger_allow_insecure_authentication=True).institutional_ownership
-    with pytest.raises(QuarnConfigError) as info:
-        ns.holder_performance_summary("1", page=0)
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None and server.requests == []
-    reply(server, "institutional-ownership/holder-performance-summary", [])
-    assert ns.holder_performance_summary("1") == []
-    assert list(server.requests[0].query) == [("cik", "1"), ("Page", "secret")]
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("Page", call(NS, "holder_performance_summary", "1", page=0))],
+        sent=[("Page", call(NS, "holder_performance_summary", "1"), "institutional-ownership/holder-performance-summary",
+               [("cik", "1"), ("Page", "secret")])]))
 
 
 # ---- module and classes ---------------------------------------------------------------------
@@ -456,21 +433,14 @@ SIGNATURES = {
 }
 
 
-def test_module_and_namespace_class(client):
-    assert list(io_mod.__all__) == MODEL_NAMES + ["InstitutionalOwnershipNamespace"]
-    ns_cls = io_mod.InstitutionalOwnershipNamespace
-    assert ns_cls.__module__ == "quarn._native.institutional_ownership"
-    assert ns_cls.__doc__ == ("Institutional ownership endpoints for a single client, exposed as "
-                              "`client.institutional_ownership`.")
-    assert [n for n in vars(ns_cls) if not n.startswith("__")] == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    assert ns_cls.holder_performance_summary.__doc__ == (
-        "Retrieves a US institutional holder's portfolio performance summary.")
-    ns = client.institutional_ownership
-    assert type(ns) is ns_cls and ns is not client.institutional_ownership
-    with pytest.raises(TypeError):
-        ns_cls()
+MODULE = domains.Module(
+    io_mod, MODEL_NAMES + ["InstitutionalOwnershipNamespace"], "InstitutionalOwnershipNamespace", NS,
+    "Institutional ownership endpoints for a single client, exposed as `client.institutional_ownership`.", SIGNATURES,
+    docs={"holder_performance_summary": "Retrieves a US institutional holder's portfolio performance summary."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
 def test_model_constructors_check_types_and_widths_only():

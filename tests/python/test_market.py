@@ -6,15 +6,17 @@ import pickle
 
 import pytest
 
-import quarn
 from quarn._native import market as market_mod
 from quarn._native import market_hours as hours_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
+import domains
+from domains import call
 from reply_rows import DROP, Raw, body_with
 
 D = dt.date
 DT = dt.datetime
+
 PREFIX = "/stable/"
 
 # (namespace, method, args, kwargs, endpoint path, query pairs in the order written)
@@ -57,20 +59,16 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, ns, method, args, kwargs, path, pairs):
-    server.reply(PREFIX + path, [])
-    result = getattr(getattr(client, ns), method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "ns,method,args,kwargs,path,pairs", REQUESTS,
+    lambda ns, method, args, kwargs, path, pairs: domains.Request(call(ns, method, *args, **kwargs), path, pairs))
 
 
-def test_every_method_is_in_the_request_table():
-    for ns_cls, attr in ((market_mod.MarketNamespace, "market"), (hours_mod.MarketHoursNamespace, "market_hours")):
-        declared = {n for n in vars(ns_cls) if not n.startswith("__")}
-        assert declared == {m for ns, m, *_ in REQUESTS if ns == attr}
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: [domains.Methods(ns_cls, [m for ns, m, *_ in REQUESTS if ns == attr])
+                  for ns_cls, attr in ((market_mod.MarketNamespace, "market"),
+                                       (hours_mod.MarketHoursNamespace, "market_hours"))])
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -121,29 +119,21 @@ def call_sample(server, client, name, body):
     return getattr(getattr(client, ns), method)(*args)
 
 
-@pytest.mark.parametrize("name", sorted(SAMPLES))
-def test_reply_decodes_into_models(server, client, name):
-    element, expected = SAMPLES[name][4], SAMPLES[name][5]
+def decoding(name):
+    ns, method, args, path, element, expected = SAMPLES[name]
     shuffled = dict(reversed(list(element.items())), extra={"nested": [1, {"x": None}]})
-    result = call_sample(server, client, name, [element, shuffled, list(element.values())])
-    cls = getattr(MODULES[name], name)
-    assert [type(r) for r in result] == [cls] * 3
-    assert result[0] == result[1] == result[2]
-    got = result[0].to_dict()
-    assert list(got) == list(expected) == list(cls.__match_args__)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value) and got[key] == value, key
-    assert cls(**result[0].__getnewargs_ex__()[1]) == result[0]
-    assert pickle.loads(pickle.dumps(result[0])) == result[0]
-    for values in (list(element.values())[:-1], list(element.values()) + [1]):
-        with pytest.raises(QuarnDecodeError):
-            call_sample(server, client, name, [values])
+    values = list(element.values())
+    return domains.Reply(call(ns, method, *args), path, [element, shuffled, values], getattr(MODULES[name], name),
+                         expected, broken=[values[:-1], values + [1]])
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", sorted(SAMPLES), decoding)
 
 
 def test_movers_and_hours_share_their_record(server, client):
-    for path, call in (("biggest-losers", client.market.biggest_losers), ("most-actives", client.market.most_actives)):
+    for path, fetch in (("biggest-losers", client.market.biggest_losers), ("most-actives", client.market.most_actives)):
         server.reply(PREFIX + path, [MOVER, MOVER, dict(MOVER, price=1)])
-        rows = call()
+        rows = fetch()
         assert [type(r) for r in rows] == [market_mod.MarketMover] * 3 and rows[0] != rows[2]
     server.reply(PREFIX + "exchange-market-hours", [HOURS])
     assert type(client.market_hours.exchange("NYSE")[0]) is hours_mod.ExchangeMarketHours
@@ -183,14 +173,14 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
-    element, path = SAMPLES[name][4], SAMPLES[name][3]
-    bad = body_with(element, **changes)
-    with pytest.raises(QuarnDecodeError) as info:
-        call_sample(server, client, name, "[" + json.dumps(element) + "," + bad[1:])
-    assert info.value.endpoint == path and info.value.status == 200
-    assert str(info.value).startswith(f"successful response could not be decoded (endpoint: {path}): ")
+def refused(name, changes):
+    ns, method, args, path, element, _ = SAMPLES[name]
+    return domains.Refused(call(ns, method, *args), path,
+                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_repeated_key_fails_even_with_equal_values(server, client):
@@ -285,13 +275,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, ns, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(getattr(client, ns), method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert (info.value.category, info.value.endpoint, info.value.status) == ("validation", None, None)
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "ns,method,args,kwargs,message", REFUSED,
+    lambda ns, method, args, kwargs, message: domains.Refusal(call(ns, method, *args, **kwargs), message))
 
 
 # (namespace, method, args, kwargs, parameter named by the note, or None) refused with TypeError,
@@ -317,31 +303,17 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,param", BINDING)
-def test_binding_refusal(server, client, ns, method, args, kwargs, param):
-    with pytest.raises(TypeError) as info:
-        getattr(getattr(client, ns), method)(*args, **kwargs)
-    if param is not None:
-        assert f"while processing '{param}'" in getattr(info.value, "__notes__", [])
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "ns,method,args,kwargs,param", BINDING,
+    lambda ns, method, args, kwargs, param: domains.Binding(call(ns, method, *args, **kwargs), note=param))
 
 
-def test_query_authentication_collides_with_endpoint_pairs(server):
-    def client_for(name):
-        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                 auth_name=name, danger_allow_insecure_authentication=True)
-
-    server.reply(PREFIX + "all-exchange-market-hours", [])
-    server.reply(PREFIX + "biggest-gainers", [])
-    hours = client_for("Timestamp").market_hours
-    assert hours.all_exchanges() == []
-    with pytest.raises(QuarnConfigError) as info:
-        hours.all_exchanges(timestamp="x")
-    assert info.value.endpoint is None
-    with pytest.raises(QuarnConfigError):
-        client_for("FROM").market.historical_sector_pe("Energy", from_="2024-01-01")
-    assert client_for("symbol").market.biggest_gainers() == []
-    assert [list(r.query) for r in server.requests] == [[("Timestamp", "secret")], [("symbol", "secret")]]
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("Timestamp", call("market_hours", "all_exchanges", timestamp="x")),
+                 ("FROM", call("market", "historical_sector_pe", "Energy", from_="2024-01-01"))],
+        sent=[("Timestamp", call("market_hours", "all_exchanges"), "all-exchange-market-hours", [("Timestamp", "secret")]),
+              ("symbol", call("market", "biggest_gainers"), "biggest-gainers", [("symbol", "secret")])]))
 
 
 # ---- models and classes ---------------------------------------------------------------------
@@ -385,30 +357,27 @@ HOURS_SIGNATURES = {
 }
 
 
-@pytest.mark.parametrize("module,models,ns_name,attr,doc,signatures", [
+MODULES_ROWS = [
     (market_mod, ["IndustryPe", "IndustryPerformance", "MarketMover", "SectorPe", "SectorPerformance"],
      "MarketNamespace", "market", "Market endpoints for a single client, exposed as `client.market`.",
      MARKET_SIGNATURES),
     (hours_mod, ["ExchangeHoliday", "ExchangeMarketHours"], "MarketHoursNamespace", "market_hours",
      "Market hours endpoints for a single client, exposed as `client.market_hours`.", HOURS_SIGNATURES),
-])
-def test_module_and_namespace_class(client, module, models, ns_name, attr, doc, signatures):
-    assert list(module.__all__) == models + [ns_name]
-    ns_cls = getattr(module, ns_name)
-    assert ns_cls.__doc__ == doc and ns_cls.__module__ == f"quarn._native.{attr}"
-    assert [n for n in vars(ns_cls) if not n.startswith("__")] == list(signatures)
-    for name, signature in signatures.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    first, second = getattr(client, attr), getattr(client, attr)
-    assert type(first) is ns_cls and first is not second
-    for name in models:
-        cls = getattr(module, name)
-        assert cls.__text_signature__ == "(*, " + ", ".join(cls.__match_args__) + ")"
+]
 
 
-def test_method_docs():
-    assert market_mod.MarketNamespace.most_actives.__doc__ == (
-        "Retrieves the US-only list of most actively traded stocks.")
-    assert market_mod.MarketNamespace.historical_sector_pe.__doc__ == (
-        "Retrieves worldwide historical sector P/E ratios.")
-    assert hours_mod.MarketHoursNamespace.all_exchanges.__doc__ == "Retrieves trading hours for all exchanges."
+# method docstrings as the service documents them, per namespace
+DOCS = {
+    "market": {"most_actives": "Retrieves the US-only list of most actively traded stocks.",
+               "historical_sector_pe": "Retrieves worldwide historical sector P/E ratios."},
+    "market_hours": {"all_exchanges": "Retrieves trading hours for all exchanges."},
+}
+
+
+def module_case(module, models, ns_name, attr, doc, signatures):
+    return domains.Module(module, models + [ns_name], ns_name, attr, doc, signatures, docs=DOCS[attr])
+
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, "module,models,ns_name,attr,doc,signatures", MODULES_ROWS, module_case)
+test_namespace_class = domains.behaviour(domains.namespace_class, "module,models,ns_name,attr,doc,signatures", MODULES_ROWS, module_case)

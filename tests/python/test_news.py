@@ -1,20 +1,21 @@
 """client.news: requests, replies decoded into the news models, argument refusals."""
 
-import copy
 import datetime as dt
-import pickle
 
 import pytest
 
 import quarn
 from quarn._native import news as news_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
-from reply_rows import assert_same_values, replier
+import domains
+from domains import call
+from reply_rows import replier
 
 D = dt.date
 DT = dt.datetime
 
+NS = "news"
 PREFIX = "/stable/"
 reply = replier(PREFIX)
 
@@ -61,15 +62,9 @@ REQUESTS += [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    reply(server, path, [])
-    result = getattr(client.news, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    request = server.requests[0]
-    assert request.path == PREFIX + path
-    assert list(request.query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
 
 
 def test_symbols_travel_percent_encoded(server, client):
@@ -78,8 +73,9 @@ def test_symbols_travel_percent_encoded(server, client):
     assert server.last().target == PREFIX + "news/forex?symbols=%5EEUR+USD%2CB"
 
 
-def test_every_method_is_in_the_request_table():
-    assert {m for m, *_ in REQUESTS} == set(SIGNATURES)
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(news_mod.NewsNamespace, [m for m, *_ in REQUESTS]))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -118,25 +114,14 @@ def call_sample(server, client, name, elements):
     return getattr(client.news, method)(*args)
 
 
-@pytest.mark.parametrize("name", sorted(SAMPLES))
-def test_reply_decodes_into_models(server, client, name):
-    _, _, _, element, expected = SAMPLES[name]
+def decoding(name):
+    method, path, args, element, expected = SAMPLES[name]
     as_array = [element[key] for key in element if key != "extra"]
-    result = call_sample(server, client, name, [element, dict(reversed(list(element.items()))), as_array])
-    cls = getattr(news_mod, name)
-    assert [type(r) for r in result] == [cls] * 3
-    assert result[0] == result[1] == result[2]
-    model = result[0]
-    assert_same_values(model.to_dict(), expected)
-    assert cls.__match_args__ == tuple(expected)
-    assert getattr(model, cls.__match_args__[1]).tzinfo is None
-    assert cls(**model.__getnewargs_ex__()[1]) == model
-    assert pickle.loads(pickle.dumps(model)) == model
-    assert copy.copy(model) == model
-    with pytest.raises(QuarnDecodeError):
-        call_sample(server, client, name, [as_array[:-1]])
-    with pytest.raises(QuarnDecodeError):
-        call_sample(server, client, name, [as_array + [""]])
+    return domains.Reply(call(NS, method, *args), path, [element, dict(reversed(list(element.items()))), as_array],
+                         getattr(news_mod, name), expected, broken=[as_array[:-1], as_array + [""]])
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", sorted(SAMPLES), decoding)
 
 
 def test_null_symbol_is_none_but_the_key_is_required(server, client):
@@ -172,13 +157,13 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
+def refused(name, changes):
     method, path, args, element, _ = SAMPLES[name]
-    reply(server, path, [element, dict(element, **changes)])
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client.news, method)(*args)
-    assert info.value.endpoint == path
+    return domains.Refused(call(NS, method, *args), path, [element, dict(element, **changes)])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 @pytest.mark.parametrize("body", ['{"title": "x"}', "[null]", '["x"]', "[] x", "\ufeff[]",
@@ -240,14 +225,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.news, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert info.value.category == "validation"
-    assert info.value.endpoint is None and info.value.status is None
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
 
 
 # (method, args, kwargs, exception, message or None) raised by the binding layer.
@@ -269,14 +249,10 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error,message", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs, error, message):
-    with pytest.raises(error) as info:
-        getattr(client.news, method)(*args, **kwargs)
-    if message is not None:
-        assert str(info.value) == message
-    assert not isinstance(info.value, QuarnValidationError)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error,message", BINDING,
+    lambda method, args, kwargs, error, message: domains.Binding(call(NS, method, *args, **kwargs), error,
+                                                                 message=message))
 
 
 def test_wrong_symbols_type_names_the_variants(client):
@@ -289,17 +265,10 @@ def test_wrong_symbols_type_names_the_variants(client):
     assert "DateArg" in str(info.value)
 
 
-def test_query_authentication_collides_only_with_written_pairs(server):
-    client = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                               auth_name="LIMIT", danger_allow_insecure_authentication=True)
-    reply(server, "news/stock-latest", [])
-    with pytest.raises(QuarnConfigError) as info:
-        client.news.latest_stock_news(limit=10)
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None
-    assert server.requests == []
-    assert client.news.latest_stock_news(page=1) == []
-    assert list(server.last().query) == [("page", "1"), ("LIMIT", "secret")]
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("LIMIT", call(NS, "latest_stock_news", limit=10))],
+        sent=[("LIMIT", call(NS, "latest_stock_news", page=1), "news/stock-latest", [("page", "1"), ("LIMIT", "secret")])]))
 
 
 def test_errors_carry_the_endpoint_path(server, client):
@@ -319,26 +288,14 @@ SIGNATURES = {
 }
 
 
-def test_module_holds_the_models_then_the_namespace():
-    assert list(news_mod.__all__) == ["Article", "NewsArticle", "NewsNamespace"]
-    for name in news_mod.__all__:
-        assert getattr(news_mod, name).__module__ == "quarn._native.news"
-    import quarn.news
-    assert quarn.news.NewsArticle is news_mod.NewsArticle
+MODULE = domains.Module(
+    news_mod, ["Article", "NewsArticle", "NewsNamespace"], "NewsNamespace", NS,
+    "News endpoints for a single client, exposed as `client.news`.", SIGNATURES,
+    docs={"articles": "Retrieves US-authored Quarn articles.",
+          "search_forex_news": "Searches foreign-exchange news for an ordered non-empty ticker list."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
-def test_namespace_class(client):
-    ns_cls = news_mod.NewsNamespace
-    assert ns_cls.__doc__ == "News endpoints for a single client, exposed as `client.news`."
-    methods = [name for name in vars(ns_cls) if not name.startswith("__")]
-    assert methods == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    assert ns_cls.articles.__doc__ == "Retrieves US-authored Quarn articles."
-    assert ns_cls.search_forex_news.__doc__ == "Searches foreign-exchange news for an ordered non-empty ticker list."
-    first, second = client.news, client.news
-    assert type(first) is ns_cls and first is not second
-    with pytest.raises(TypeError):
-        ns_cls()
-    with pytest.raises(TypeError):
-        type("Sub", (ns_cls,), {})

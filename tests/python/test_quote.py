@@ -2,15 +2,12 @@
 
 import pytest
 
-from quarn._native import quote as quote_mod
-from quarn._native.errors import (
-    QuarnConfigError,
-    QuarnDecodeError,
-    QuarnStatusError,
-    QuarnTransportError,
-    QuarnValidationError,
-)
+import domains
 
+from quarn._native import quote as quote_mod
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError, QuarnTransportError
+
+NS = "quote"
 P = "/stable/"
 
 QUOTE = {
@@ -52,39 +49,45 @@ CALLS = [
 ]
 
 
-@pytest.mark.parametrize("method, args, kwargs, path, pairs, element, model", CALLS,
-                         ids=[c[0] + str(i) for i, c in enumerate(CALLS)])
-def test_request_and_reply(client, server, method, args, kwargs, path, pairs, element, model):
-    server.reply(P + path, [element, element])
-    rows = getattr(client.quote, method)(*args, **kwargs)
-    req = server.last()
-    assert len(server.requests) == 1
-    assert (req.method, req.path, req.query) == ("GET", P + path, pairs)
-    assert req.headers["apikey"] == "test-token"
-    assert type(rows) is list and len(rows) == 2
-    assert all(type(r) is getattr(quote_mod, model) for r in rows)
-    assert rows[0] == rows[1] and rows[0] is not rows[1]
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method, args, kwargs, path, pairs, element, model", CALLS,
+    lambda method, args, kwargs, path, pairs, element, model: domains.Request(
+        domains.call(NS, method, *args, **kwargs), path, pairs, [element, element], getattr(quote_mod, model)),
+    ids=[c[0] + str(i) for i, c in enumerate(CALLS)])
 
 
-def test_all_sixteen_methods_are_covered():
-    names = {c[0] for c in CALLS}
-    declared = {n for n in dir(quote_mod.QuoteNamespace) if not n.startswith("_")}
-    assert names == declared and len(names) == 16
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(quote_mod.QuoteNamespace, [c[0] for c in CALLS]))
 
 
-def test_method_signatures():
-    ns = quote_mod.QuoteNamespace
-    assert ns.__doc__ == "Quote endpoints for a single client, exposed as `client.quote`."
-    assert ns.short.__text_signature__ == "($self, symbol)"
-    assert ns.short.__doc__ == "The compact quote array for a symbol."
-    assert ns.batch.__text_signature__ == "($self, symbols)"
-    assert ns.etfs.__text_signature__ == "($self)"
-    assert ns.exchange.__doc__ == "Retrieves compact quotes for every stock on one exchange."
-    with pytest.raises(TypeError):
-        ns()
-    with pytest.raises(TypeError):
-        class Sub(ns):  # noqa: F841
-            pass
+# the namespace's sixteen methods in the class's order
+MODULE = domains.Module(
+    quote_mod, ["AftermarketQuote", "AftermarketTrade", "Quote", "QuoteShort", "StockPriceChange", "QuoteNamespace"],
+    "QuoteNamespace", NS, "Quote endpoints for a single client, exposed as `client.quote`.", {
+        "full": "($self, symbol)",
+        "short": "($self, symbol)",
+        "mutual_funds": "($self)",
+        "aftermarket_trade": "($self, symbol)",
+        "aftermarket_quote": "($self, symbol)",
+        "stock_price_change": "($self, symbol)",
+        "batch": "($self, symbols)",
+        "batch_short": "($self, symbols)",
+        "batch_aftermarket_trade": "($self, symbols)",
+        "batch_aftermarket_quote": "($self, symbols)",
+        "exchange": "($self, exchange)",
+        "etfs": "($self)",
+        "commodities": "($self)",
+        "cryptocurrencies": "($self)",
+        "forex": "($self)",
+        "indexes": "($self)",
+    },
+    docs={"short": "The compact quote array for a symbol.",
+          "exchange": "Retrieves compact quotes for every stock on one exchange."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
 def test_namespace_objects_are_closed(client):
@@ -107,7 +110,6 @@ def test_full_quote_values_and_types(client, server):
     assert type(q.market_cap) is float and q.market_cap == 3500823120000.0
     assert type(q.timestamp) is int and q.timestamp == 1738702801
     assert r.market_cap is None and r.symbol == " brk.b " and r.exchange == "A,B"
-    assert list(q.to_dict()) == list(type(q).__match_args__)
     assert q.to_dict()["change_percentage"] == 2.1008
 
 
@@ -123,9 +125,6 @@ def test_models_of_other_replies(client, server):
     assert repr(s) == "QuoteShort(symbol='AAPL', price=232.8, change=4.79, volume=44489128.0)"
 
 
-def test_empty_reply(client, server):
-    server.reply(P + "batch-etf-quotes", "[]")
-    assert client.quote.etfs() == []
 
 
 def test_arguments_pass_unchanged(client, server):
@@ -138,7 +137,8 @@ def test_arguments_pass_unchanged(client, server):
     assert server.last().query == [("exchange", "A,B"), ("short", "true")]
 
 
-@pytest.mark.parametrize("method, args, message", [
+# (method, args, message) refused with QuarnValidationError
+REFUSED =                                                   [
     ("short", ("",), "symbol: value must not be empty or whitespace-only"),
     ("short", ("  \u3000",), "symbol: value must not be empty or whitespace-only"),
     ("short", ("AAPL,MSFT",), "symbol: ticker must not contain a comma"),
@@ -149,16 +149,16 @@ def test_arguments_pass_unchanged(client, server):
     ("batch_short", ("AAPL,MSFT",), "symbols: ticker must not contain a comma"),
     ("exchange", ("",), "exchange: value must not be empty or whitespace-only"),
     ("exchange", ("A\x85",), "exchange: value must not contain control characters"),
-])
-def test_refusals_cause_no_request(client, server, method, args, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.quote, method)(*args)
-    assert str(info.value) == message
-    assert info.value.endpoint is None
-    assert server.requests == []
+]
 
 
-@pytest.mark.parametrize("call", [
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method, args, message", REFUSED,
+    lambda method, args, message: domains.Refusal(domains.call(NS, method, *args), message))
+
+
+# calls on client.quote refused with TypeError by the binding layer
+BINDING =                                  [
     lambda q: q.short(1),
     lambda q: q.short(None),
     lambda q: q.short(),
@@ -171,26 +171,26 @@ def test_refusals_cause_no_request(client, server, method, args, message):
     lambda q: q.batch(x for x in ["AAPL"]),
     lambda q: q.etfs(1),
     lambda q: q.exchange(exchange=2),
-])
-def test_binding_refusals(client, server, call):
-    with pytest.raises(TypeError):
-        call(client.quote)
-    assert server.requests == []
+]
 
 
-def test_binding_texts(client):
-    q = client.quote
-    cases = [
-        (lambda: q.short(), "QuoteNamespace.short() missing 1 required positional argument: 'symbol'"),
-        (lambda: q.short("A", "B"), "QuoteNamespace.short() takes 1 positional arguments but 2 were given"),
-        (lambda: q.etfs(1), "QuoteNamespace.etfs() takes 0 positional arguments but 1 was given"),
-        (lambda: q.short(ticker="A"), "QuoteNamespace.short() got an unexpected keyword argument 'ticker'"),
-        (lambda: q.short("A", symbol="A"), "QuoteNamespace.short() got multiple values for argument 'symbol'"),
-    ]
-    for fn, text in cases:
-        with pytest.raises(TypeError) as info:
-            fn()
-        assert str(info.value) == text
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "call", BINDING, lambda call: domains.Binding(domains.on(NS, call)))
+
+
+# (call on client.quote, the TypeError's text)
+BINDING_TEXTS = [
+    (lambda q: q.short(), "QuoteNamespace.short() missing 1 required positional argument: 'symbol'"),
+    (lambda q: q.short("A", "B"), "QuoteNamespace.short() takes 1 positional arguments but 2 were given"),
+    (lambda q: q.etfs(1), "QuoteNamespace.etfs() takes 0 positional arguments but 1 was given"),
+    (lambda q: q.short(ticker="A"), "QuoteNamespace.short() got an unexpected keyword argument 'ticker'"),
+    (lambda q: q.short("A", symbol="A"), "QuoteNamespace.short() got multiple values for argument 'symbol'"),
+]
+
+
+test_binding_texts = domains.behaviour(
+    domains.binding_refusal, "call, text", BINDING_TEXTS,
+    lambda call, text: domains.Binding(domains.on(NS, call), message=text), ids=[t for _, t in BINDING_TEXTS])
 
 
 def test_str_subclass_and_tuple_accepted(client, server):
@@ -244,12 +244,8 @@ def test_transport_error_reply(client, server):
     assert (info.value.endpoint, info.value.status, info.value.body) == ("quote-short", None, None)
 
 
-def test_config_error_before_sending(server):
-    import quarn
-
-    c = quarn.QuarnClient(base_url=server.base_url, token="t", auth_mode="custom_query", auth_name="Symbol")
-    with pytest.raises(QuarnConfigError):
-        c.quote.short("AAPL")
-    assert server.requests == []
-    server.reply(P + "batch-etf-quotes", [])
-    assert c.quote.etfs() == []  # writes no "symbol" pair
+# "Symbol" collides with the symbol pair; the batch that writes no symbol pair sends it last
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("Symbol", domains.call(NS, "short", "AAPL"))],
+        sent=[("Symbol", domains.call(NS, "etfs"), "batch-etf-quotes", [("short", "true"), ("Symbol", "secret")])]))

@@ -2,13 +2,14 @@
 
 import datetime as dt
 import json
-import pickle
 
 import pytest
 
+import domains
+
 from quarn._native import screener as screener_mod
 from quarn._native import search as search_mod
-from quarn._native.errors import QuarnDecodeError, QuarnStatusError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError, QuarnStatusError
 
 from reply_rows import DROP, assert_same_values, replier
 
@@ -60,19 +61,15 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, ns, method, args, kwargs, path, pairs):
-    reply(server, path, [])
-    result = getattr(getattr(client, ns), method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "ns,method,args,kwargs,path,pairs", REQUESTS,
+    lambda ns, method, args, kwargs, path, pairs: domains.Request(domains.call(ns, method, *args, **kwargs), path, pairs))
 
 
-def test_every_method_is_in_the_request_table():
-    assert {m for ns, m, *_ in REQUESTS if ns == "search"} == set(SEARCH_SIGNATURES)
-    assert {m for ns, m, *_ in REQUESTS if ns == "screener"} == {"companies"}
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: [domains.Methods(search_mod.SearchNamespace, [m for ns, m, *_ in REQUESTS if ns == "search"]),
+                  domains.Methods(screener_mod.ScreenerNamespace, [m for ns, m, *_ in REQUESTS if ns == "screener"])])
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -147,15 +144,13 @@ def call_sample(server, client, name, elements):
     return getattr(getattr(client, ns), method)(*args)
 
 
-@pytest.mark.parametrize("name", MODEL_NAMES)
-def test_reply_decodes_into_models(server, client, name):
-    module, _, _, _, element, expected = SAMPLES[name]
-    result = call_sample(server, client, name, [element, dict(reversed(list(element.items())))])
-    cls = getattr(module, name)
-    assert [type(r) for r in result] == [cls, cls] and result[0] == result[1]
-    assert_same_values(result[0].to_dict(), expected)
-    assert cls.__match_args__ == tuple(expected)
-    assert pickle.loads(pickle.dumps(result[0])) == result[0]
+def decoding(name):
+    module, ns, method, args, element, expected = SAMPLES[name]
+    return domains.Reply(domains.call(ns, method, *args), PATHS[method],
+                         [element, dict(reversed(list(element.items())))], getattr(module, name), expected)
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", MODEL_NAMES, decoding)
 
 
 @pytest.mark.parametrize("name", MODEL_NAMES)
@@ -200,14 +195,14 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
-    element = SAMPLES[name][4]
+def refused(name, changes):
+    _, ns, method, args, element, _ = SAMPLES[name]
     bad = {k: v for k, v in {**element, **changes}.items() if v is not DROP}
-    with pytest.raises(QuarnDecodeError) as info:
-        call_sample(server, client, name, [element, bad])
-    assert info.value.endpoint == PATHS[SAMPLES[name][2]]
-    assert str(info.value).startswith("successful response could not be decoded")
+    return domains.Refused(domains.call(ns, method, *args), PATHS[method], [element, bad])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_repeated_key_and_non_array_replies_fail(server, client):
@@ -307,13 +302,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, ns, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(getattr(client, ns), method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert info.value.endpoint is None and info.value.status is None
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "ns,method,args,kwargs,message", REFUSED,
+    lambda ns, method, args, kwargs, message: domains.Refusal(domains.call(ns, method, *args, **kwargs), message))
 
 
 # (namespace, method, args, kwargs, exception) raised while the arguments are converted.
@@ -337,18 +328,13 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,error", BINDING)
-def test_binding_refusal(server, client, ns, method, args, kwargs, error):
-    with pytest.raises(error) as info:
-        getattr(getattr(client, ns), method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "ns,method,args,kwargs,error", BINDING,
+    lambda ns, method, args, kwargs, error: domains.Binding(domains.call(ns, method, *args, **kwargs), error))
 
 
-def test_flag_type_error_names_the_parameter(client):
-    with pytest.raises(TypeError) as info:
-        client.screener.companies(is_fund=0)
-    assert "while processing 'is_fund'" in getattr(info.value, "__notes__", [])
+test_flag_type_error_names_the_parameter = domains.behaviour(
+    domains.binding_refusal, case=domains.Binding(domains.call("screener", "companies", is_fund=0), note="is_fund"))
 
 
 # ---- module and classes ---------------------------------------------------------------------
@@ -363,29 +349,29 @@ SEARCH_SIGNATURES = {
 }
 
 
-def test_modules_hold_the_models_then_the_namespace():
-    assert list(search_mod.__all__) == [
-        "CikSearchResult", "CusipSearchResult", "ExchangeVariant", "IsinSearchResult", "NameSearchResult",
-        "SymbolSearchResult", "SearchNamespace"]
-    assert list(screener_mod.__all__) == ["CompanyScreenerResult", "ScreenerNamespace"]
+def modules():
+    return [
+        domains.Module(search_mod, ["CikSearchResult", "CusipSearchResult", "ExchangeVariant", "IsinSearchResult",
+                                    "NameSearchResult", "SymbolSearchResult", "SearchNamespace"],
+                       "SearchNamespace", "search", "Search endpoints for a single client, exposed as `client.search`.",
+                       SEARCH_SIGNATURES,
+                       docs={"cusip": "Searches worldwide securities by CUSIP without constraining its length."}),
+        domains.Module(screener_mod, ["CompanyScreenerResult", "ScreenerNamespace"], "ScreenerNamespace", "screener",
+                       "Screener endpoints for a single client, exposed as `client.screener`.",
+                       {"companies": "($self, *, " + ", ".join(f"{name}=None" for name in SCREENER_ALL_NAMES) + ")"},
+                       docs={"companies": "Screens worldwide companies using the supplied optional filters."}),
+    ]
 
 
-def test_namespace_classes(client):
-    search_cls = search_mod.SearchNamespace
-    assert search_cls.__doc__ == "Search endpoints for a single client, exposed as `client.search`."
-    assert [n for n in vars(search_cls) if not n.startswith("__")] == list(SEARCH_SIGNATURES)
-    for name, signature in SEARCH_SIGNATURES.items():
-        assert getattr(search_cls, name).__text_signature__ == signature
-    assert search_cls.cusip.__doc__ == "Searches worldwide securities by CUSIP without constraining its length."
-    screener_cls = screener_mod.ScreenerNamespace
-    assert screener_cls.__doc__ == "Screener endpoints for a single client, exposed as `client.screener`."
-    assert screener_cls.companies.__text_signature__ == (
-        "($self, *, " + ", ".join(f"{name}=None" for name in SCREENER_ALL_NAMES) + ")")
-    assert screener_cls.companies.__doc__ == "Screens worldwide companies using the supplied optional filters."
-    assert client.search is not client.search and type(client.screener) is screener_cls
-    for cls in (search_cls, screener_cls):
-        with pytest.raises(TypeError):
-            cls()
+MODULE_IDS = ["search", "screener"]
+
+test_modules_hold_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, "index", range(2), lambda index: modules()[index],
+    ids=MODULE_IDS)
+
+
+test_namespace_classes = domains.behaviour(
+    domains.namespace_class, "index", range(2), lambda index: modules()[index], ids=MODULE_IDS)
 
 
 SCREENER_ALL_NAMES = list(reversed(SCREENER_ALL))

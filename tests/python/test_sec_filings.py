@@ -6,13 +6,15 @@ import pickle
 
 import pytest
 
-import quarn
 from quarn._native import sec_filings as sec_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
+import domains
+from domains import call
 from reply_rows import Raw, body_with, replier, sample_caller
 
 D = dt.date
 DT = dt.datetime
+NS = "sec_filings"
 PREFIX = "/stable/"
 reply = replier(PREFIX)
 
@@ -60,18 +62,14 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    reply(server, path, " [ ]\n")
-    result = getattr(client.sec_filings, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert server.requests[0].query == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
 
 
-def test_every_method_is_in_the_request_table():
-    assert list(dict.fromkeys(m for m, *_ in REQUESTS)) == list(SIGNATURES)
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(sec_mod.SecFilingsNamespace, [m for m, *_ in REQUESTS], ordered=True))
 
 
 def test_texts_are_form_encoded_as_given(server, client):
@@ -81,27 +79,15 @@ def test_texts_are_form_encoded_as_given(server, client):
         assert server.last().target.split("?", 1)[1].startswith(encoded)
 
 
-def test_query_authentication_collides_only_with_pairs_sent(server):
-    def namespace(name):
-        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                 auth_name=name, danger_allow_insecure_authentication=True).sec_filings
-
-    reply(server, "sec-filings-search/symbol", [])
-    by_cik = namespace("CIK")
-    assert by_cik.by_symbol("AAPL", "2024-01-01", "2024-01-31") == []
-    assert server.last().query[-1] == ("CIK", "secret")
-    reply(server, "standard-industrial-classification-list", [])
-    sic = namespace("sicCode")
-    assert sic.industry_classifications(industry_title="X") == []
-    sent = len(server.requests)
-    for call in (lambda: by_cik.by_cik("1", "2024-01-01", "2024-01-31"),
-                 lambda: sic.industry_classifications(sic_code="0100"),
-                 lambda: namespace("From").latest("2024-01-01", "2024-01-31")):
-        with pytest.raises(QuarnConfigError) as info:
-            call()
-        assert str(info.value) == "endpoint query collides with transport authentication"
-        assert info.value.endpoint is None
-    assert len(server.requests) == sent
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("CIK", call(NS, "by_cik", "1", "2024-01-01", "2024-01-31")),
+                 ("sicCode", call(NS, "industry_classifications", sic_code="0100")),
+                 ("From", call(NS, "latest", "2024-01-01", "2024-01-31"))],
+        sent=[("CIK", call(NS, "by_symbol", "AAPL", "2024-01-01", "2024-01-31"), "sec-filings-search/symbol",
+               [("symbol", "AAPL"), ("from", "2024-01-01"), ("to", "2024-01-31"), ("CIK", "secret")]),
+              ("sicCode", call(NS, "industry_classifications", industry_title="X"),
+               "standard-industrial-classification-list", [("industryTitle", "X"), ("sicCode", "secret")])]))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -151,25 +137,14 @@ PATHS = {method: path for method, _, _, path, _ in REQUESTS}
 call_sample = sample_caller(reply, PATHS, SAMPLES, "sec_filings")
 
 
-@pytest.mark.parametrize("name", sorted(SAMPLES))
-def test_reply_decodes_into_models(server, client, name):
-    _, _, element, expected = SAMPLES[name]
-    cls = getattr(sec_mod, name)
-    result = call_sample(server, client, name, [{"extra": [{"nested": None}], **element}, element])
-    assert [type(r) for r in result] == [cls, cls] and result[0] == result[1]
-    got = result[0].to_dict()
-    assert list(got) == list(cls.__match_args__)
-    if expected is not None:
-        assert list(got) == list(expected)
-        for key, value in expected.items():
-            assert type(got[key]) is type(value) and got[key] == value, key
-    assert pickle.loads(pickle.dumps(result[0])) == result[0]
-    # The positional form reads the same record; one value short or over fails.
+def decoding(name):
+    method, args, element, expected = SAMPLES[name]
     values = list(element.values())
-    assert call_sample(server, client, name, [values]) == result[:1]
-    for broken in (values[:-1], values + [values[0]]):
-        with pytest.raises(QuarnDecodeError):
-            call_sample(server, client, name, [broken])
+    return domains.Reply(call(NS, method, *args), PATHS[method], [{"extra": [{"nested": None}], **element}, element, values],
+                         getattr(sec_mod, name), expected, broken=[values[:-1], values + [values[0]]])
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", sorted(SAMPLES), decoding)
 
 
 @pytest.mark.parametrize("name", sorted(SAMPLES))
@@ -216,13 +191,13 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
-    element = SAMPLES[name][2]
-    with pytest.raises(QuarnDecodeError) as info:
-        call_sample(server, client, name, [element, {**element, **changes}])
-    assert info.value.endpoint == PATHS[SAMPLES[name][0]]
-    assert str(info.value).startswith("successful response could not be decoded")
+def refused(name, changes):
+    method, args, element, _ = SAMPLES[name]
+    return domains.Refused(call(NS, method, *args), PATHS[method], [element, {**element, **changes}])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_filing_flag_null_missing_and_read_as_sent(server, client):
@@ -354,7 +329,7 @@ DATE = "value must be a valid YYYY-MM-DD date"
 A, B = "2024-01-01", "2024-01-31"
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", [
+REFUSED =                                                        [
     ("by_symbol", ("AAPL,MSFT", "2024-13-01", B), {"page": -1}, "symbol: ticker must not contain a comma"),
     ("by_cik", ("   ", A, B), {}, "cik: " + EMPTY),
     ("by_form_type", ("10-K\t/A", A, B), {}, "form_type: value must not contain control characters"),
@@ -372,17 +347,15 @@ A, B = "2024-01-01", "2024-01-31"
     ("all_industry_classifications", (), {"page": -1}, "page: " + U32),
     ("search_industry_classifications", (), {"sic_code": "", "symbol": "A,B"},
      "symbol: ticker must not contain a comma"),
-])
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.sec_filings, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert (info.value.category, info.value.endpoint, info.value.status, info.value.body) == (
-        "validation", None, None, None)
-    assert server.requests == []
+]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error,note", [
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
+
+
+BINDING =                                                           [
     ("latest", (A, B), {"page": "1"}, TypeError, "page"),
     ("latest", ("2024-99-99", B), {"limit": "x"}, TypeError, "limit"),
     ("latest", (None, B), {}, TypeError, "from_"),
@@ -392,14 +365,12 @@ def test_argument_refusal(server, client, method, args, kwargs, message):
     ("company_profile", ("AAPL", "1"), {}, TypeError, None),
     ("all_industry_classifications", (1,), {}, TypeError, None),
     ("search_companies_by_cik", (), {}, TypeError, None),
-])
-def test_binding_refusal(server, client, method, args, kwargs, error, note):
-    with pytest.raises(error) as info:
-        getattr(client.sec_filings, method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    if note:
-        assert f"while processing '{note}'" in getattr(info.value, "__notes__", [])
-    assert server.requests == []
+]
+
+
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error,note", BINDING,
+    lambda method, args, kwargs, error, note: domains.Binding(call(NS, method, *args, **kwargs), error, note))
 
 
 def test_errors_name_the_endpoint(server, client):
@@ -428,24 +399,18 @@ SIGNATURES = {
 }
 
 
-def test_module_holds_the_models_then_the_namespace():
-    assert list(sec_mod.__all__) == ["SecCompanyProfile", "SecCompanySearchResult", "SecFiling",
-                                     "SicClassification", "SecFilingsNamespace"]
-    import quarn.sec_filings as facade
-    assert facade.SecFiling is sec_mod.SecFiling and facade.__all__ == sec_mod.__all__
+MODULE = domains.Module(
+    sec_mod, ["SecCompanyProfile", "SecCompanySearchResult", "SecFiling", "SicClassification", "SecFilingsNamespace"],
+    "SecFilingsNamespace", NS, "Sec filings endpoints for a single client, exposed as `client.sec_filings`.", SIGNATURES,
+    docs={"search_industry_classifications": "Searches US industry classifications while preserving raw documented rows."},
+    model_signatures={"SecFiling": "(*, symbol, cik, filing_date, accepted_date, form_type, has_financials, link, final_link)"})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
-def test_namespace_class(client):
-    cls = sec_mod.SecFilingsNamespace
-    assert cls.__doc__ == "Sec filings endpoints for a single client, exposed as `client.sec_filings`."
-    assert [n for n in vars(cls) if not n.startswith("__")] == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(cls, name).__text_signature__ == signature
-    assert cls.search_industry_classifications.__doc__ == (
-        "Searches US industry classifications while preserving raw documented rows.")
-    assert client.sec_filings is not client.sec_filings and type(client.sec_filings) is cls
-    with pytest.raises(TypeError):
-        cls()
-    assert sec_mod.SecFiling.__text_signature__ == (
-        "(*, symbol, cik, filing_date, accepted_date, form_type, has_financials, link, final_link)")
+def test_profile_field_count():
     assert len(sec_mod.SecCompanyProfile.__match_args__) == 35
+
+

@@ -8,7 +8,6 @@ connection dropped without an answer.
 
 import itertools
 import os
-import socket
 import threading
 import time
 
@@ -16,6 +15,8 @@ import pytest
 
 import quarn
 from quarn._native.errors import QuarnDecodeError, QuarnStatusError, QuarnTransportError
+
+from conftest import RawServer
 
 THREADS = 32
 CALLS = 1000  # per thread
@@ -35,26 +36,16 @@ STATUS = _reply(500, b"injected failure", b"text/plain")
 BAD_JSON = _reply(200, b'[{"symbol":')
 
 
-class FaultyServer:
+class FaultyServer(RawServer):
     """Keep-alive HTTP/1.1 replies; the n-th request (from 1) fails when n % 10 == 0."""
 
     def __init__(self):
-        self._sock = socket.create_server(("127.0.0.1", 0), backlog=256)
-        self.base_url = f"http://127.0.0.1:{self._sock.getsockname()[1]}"
         self._count = itertools.count(1)
         self.injected = {"status": 0, "decode": 0, "dropped": 0}
         self._lock = threading.Lock()
-        threading.Thread(target=self._accept, daemon=True).start()
+        super().__init__(backlog=256)
 
-    def _accept(self):
-        while True:
-            try:
-                conn, _ = self._sock.accept()
-            except OSError:
-                return
-            threading.Thread(target=self._serve, args=(conn,), daemon=True).start()
-
-    def _serve(self, conn):
+    def handle(self, conn):
         buf = b""
         with conn:
             while True:
@@ -78,9 +69,6 @@ class FaultyServer:
                     conn.sendall({None: GOOD, "status": STATUS, "decode": BAD_JSON}[kind])
                 except OSError:
                     return
-
-    def close(self):
-        self._sock.close()
 
 
 def rss_bytes():

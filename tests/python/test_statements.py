@@ -1,7 +1,6 @@
 """client.statements and its income, balance-sheet and cash-flow namespaces: requests, replies
 decoded into the statement models, argument refusals, the namespace classes."""
 
-import copy
 import datetime as dt
 import gc
 import math
@@ -10,14 +9,16 @@ import types
 
 import pytest
 
+import domains
+
 import quarn
 from quarn._native import statements as statements_mod
-from quarn._native.errors import QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 from quarn._native.statements.balance import BalanceSheetStatement, BalanceSheetStatementTtm
 from quarn._native.statements.cash_flow import CashFlowStatement
 from quarn._native.statements.income import IncomeStatement
 from reply_rows import replier
-from statement_rows import DROP, Row, assert_same_values, camel
+from statement_rows import DROP, Row, camel
 
 D = dt.date
 DT = dt.datetime
@@ -63,14 +64,10 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,path,args,kwargs,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, ns, method, path, args, kwargs, pairs):
-    reply(server, path, [])
-    result = getattr(getattr(client.statements, ns), method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "ns,method,path,args,kwargs,pairs", REQUESTS,
+    lambda ns, method, path, args, kwargs, pairs: domains.Request(
+        domains.call("statements." + ns, method, *args, **kwargs), path, pairs))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -147,25 +144,20 @@ def test_field_lists_and_irregular_keys():
 RECORD_CASES = [(name, *target) for name, targets in RETURNED_BY.items() for target in targets]
 
 
-@pytest.mark.parametrize("name,ns,method,path", RECORD_CASES)
-def test_reply_decodes_into_models(server, client, name, ns, method, path):
+def decoding(name, ns, method, path):
     # The TTM balance sheet ignores the periodic record's non-current lease obligations.
     extra = '"capitalLeaseObligationsNonCurrent": 12' if name == "BalanceSheetStatementTtm" else ""
     row = ROWS[name]
     expected = row.expected()
-    reply(server, path, f"[{row.obj(extra=extra)}, {row.obj(reverse=True)}, {row.array()}]")
-    result = getattr(getattr(client.statements, ns), method)("AAPL")
-    cls = CLASSES[name]
-    assert [type(r) for r in result] == [cls] * 3
-    assert result[0] == result[1] == result[2]
-    model = result[0]
-    assert_same_values(model.to_dict(), expected)
-    assert model.accepted_date.tzinfo is None and model.accepted_date.microsecond == 0
-    assert cls(**model.to_dict()) == model
-    assert pickle.loads(pickle.dumps(model)) == model
-    assert copy.deepcopy(model) == model
-    assert repr(model).startswith(f"{name}(date=datetime.date(2024, 9, 28), symbol='AAPL', ")
-    assert repr(model).endswith(f", {FIELDS[name][-1]}={expected[FIELDS[name][-1]]!r})")
+    last = FIELDS[name][-1]
+    return domains.Reply(domains.call("statements." + ns, method, "AAPL"), path,
+                         [row.obj(extra=extra), row.obj(reverse=True), row.array()], CLASSES[name], expected,
+                         repr_start=f"{name}(date=datetime.date(2024, 9, 28), symbol='AAPL', ",
+                         repr_end=f", {last}={expected[last]!r})")
+
+
+test_reply_decodes_into_models = domains.behaviour(
+    domains.reply_decodes_into_models, "name,ns,method,path", RECORD_CASES, decoding)
 
 
 @pytest.mark.parametrize("name", sorted(FIELDS))
@@ -215,14 +207,14 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
+def refused(name, changes):
     ns, method, path = RETURNED_BY[name][0]
-    reply(server, path, f"[{ROWS[name].obj()}, {ROWS[name].changed(**changes)}]")
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(getattr(client.statements, ns), method)("AAPL")
-    assert info.value.endpoint == path
-    assert str(info.value).startswith("successful response could not be decoded")
+    return domains.Refused(domains.call("statements." + ns, method, "AAPL"), path,
+                           f"[{ROWS[name].obj()}, {ROWS[name].changed(**changes)}]")
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_kept_texts_and_repeated_keys(server, client):
@@ -353,14 +345,10 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, ns, method, kwargs, message):
-    kwargs = {"symbol": "AAPL", **kwargs}
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(getattr(client.statements, ns), method)(**kwargs)
-    assert str(info.value) == message
-    assert info.value.endpoint is None and info.value.status is None
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "ns,method,kwargs,message", REFUSED,
+    lambda ns, method, kwargs, message: domains.Refusal(
+        domains.call("statements." + ns, method, **{"symbol": "AAPL", **kwargs}), message))
 
 
 # (method, args, kwargs, exception) raised by the binding layer before any value is checked.
@@ -377,13 +365,14 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("ns", ["income", "balance", "cash_flow"])
-@pytest.mark.parametrize("method,args,kwargs,error", BINDING)
-def test_binding_refusal(server, client, ns, method, args, kwargs, error):
-    with pytest.raises(error) as info:
-        getattr(getattr(client.statements, ns), method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    assert server.requests == []
+# each row from every statement namespace, named <method>-args<row>-kwargs<row>-<exception>-<namespace>
+BINDINGS = [(i, ns, *row) for i, row in enumerate(BINDING) for ns in ("income", "balance", "cash_flow")]
+
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "ns,method,args,kwargs,error", [b[1:] for b in BINDINGS],
+    lambda ns, method, args, kwargs, error: domains.Binding(domains.call("statements." + ns, method, *args, **kwargs),
+                                                            error),
+    ids=[f"{method}-args{i}-kwargs{i}-{error.__name__}-{ns}" for i, ns, method, _, _, error in BINDINGS])
 
 
 # ---- namespaces -----------------------------------------------------------------------------
@@ -395,31 +384,33 @@ NAMESPACES = {
 }
 
 
-@pytest.mark.parametrize("attr", sorted(NAMESPACES))
-def test_statement_namespace_classes(client, attr):
+SUB_MODULES = {
+    "income": ["IncomeStatement"],
+    "balance": ["BalanceSheetStatement", "BalanceSheetStatementTtm"],
+    "cash_flow": ["CashFlowStatement"],
+}
+
+
+def sub_module(attr):
     class_name, what = NAMESPACES[attr]
-    module = getattr(statements_mod, attr)
-    cls = getattr(module, class_name)
-    assert cls.__module__ == f"quarn._native.statements.{attr}"
-    spaced = attr.replace("_", " ")
-    assert cls.__doc__ == (f"Statements {spaced} endpoints for a single client, "
-                           f"exposed as `client.statements.{attr}`.")
-    assert [n for n in vars(cls) if not n.startswith("__")] == ["statement", "statement_ttm"]
-    assert cls.statement.__text_signature__ == "($self, symbol, *, limit=None, period=None)"
-    assert cls.statement_ttm.__text_signature__ == "($self, symbol, *, limit=None)"
-    assert cls.statement.__doc__ == f"Retrieves historical worldwide {what} for one company."
-    assert cls.statement_ttm.__doc__ == f"Retrieves trailing-twelve-month worldwide {what} for one company."
-    first, second = getattr(client.statements, attr), getattr(client.statements, attr)
-    assert type(first) is cls and first is not second
-    with pytest.raises(TypeError):
-        cls()
-    with pytest.raises(AttributeError):
-        first.extra = 1
+    return domains.Module(
+        getattr(statements_mod, attr), SUB_MODULES[attr] + [class_name], class_name, "statements." + attr,
+        f"Statements {attr.replace('_', ' ')} endpoints for a single client, exposed as `client.statements.{attr}`.",
+        {"statement": "($self, symbol, *, limit=None, period=None)", "statement_ttm": "($self, symbol, *, limit=None)"},
+        docs={"statement": f"Retrieves historical worldwide {what} for one company.",
+              "statement_ttm": f"Retrieves trailing-twelve-month worldwide {what} for one company."},
+        client_doc=False)
+
+
+test_statement_namespace_classes = domains.behaviour(
+    domains.namespace_class, "attr", sorted(NAMESPACES), sub_module)
 
 
 def test_statements_namespace_hands_out_the_registered_sub_namespaces(client):
+    import quarn.statements as facade
+
     cls = statements_mod.StatementsNamespace
-    assert cls.__module__ == "quarn._native.statements"
+    assert cls.__module__ == "quarn._native.statements" and facade.StatementsNamespace is cls
     assert cls.__doc__ == "Statements endpoints for a single client, exposed as `client.statements`."
     children = [n for n in statements_mod.__all__ if isinstance(getattr(statements_mod, n), types.ModuleType)]
     assert statements_mod.__all__ == ["StatementsNamespace"] + children
@@ -450,13 +441,5 @@ def test_sub_namespace_outlives_its_client(server):
     assert income.statement("AAPL") == []
 
 
-def test_facade_modules():
-    from quarn.statements import balance, cash_flow, income
-
-    import quarn.statements as facade
-
-    assert facade.StatementsNamespace is statements_mod.StatementsNamespace
-    assert income.__all__ == ["IncomeStatement", "StatementsIncomeNamespace"]
-    assert balance.__all__ == ["BalanceSheetStatement", "BalanceSheetStatementTtm", "StatementsBalanceNamespace"]
-    assert cash_flow.__all__ == ["CashFlowStatement", "StatementsCashFlowNamespace"]
-    assert balance.BalanceSheetStatementTtm is BalanceSheetStatementTtm
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, "attr", sorted(NAMESPACES), sub_module)

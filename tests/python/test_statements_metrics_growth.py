@@ -2,19 +2,20 @@
 ratio and growth models (irregular keys and their near misses), argument refusals, the growth
 module tree."""
 
-import copy
 import pickle
 import sys
 
 import pytest
 
+import domains
+
 import quarn._native as native
-from quarn._native.errors import QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 from quarn._native.statements import growth as growth_mod
 from quarn._native.statements import metrics as metrics_mod
 from quarn._native.statements import ratios as ratios_mod
 from reply_rows import replier
-from statement_rows import DROP, Row, assert_same_values, camel
+from statement_rows import DROP, Row, camel
 
 PREFIX = "/stable/"
 reply = replier(PREFIX)
@@ -62,14 +63,10 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,path,args,kwargs,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, ns, method, path, args, kwargs, pairs):
-    reply(server, path, [])
-    result = method_of(client, ns, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "ns,method,path,args,kwargs,pairs", REQUESTS,
+    lambda ns, method, path, args, kwargs, pairs: domains.Request(
+        domains.call("statements." + ns, method, *args, **kwargs), path, pairs))
 
 
 # ---- records --------------------------------------------------------------------------------
@@ -231,22 +228,21 @@ HARMLESS_EXTRA = {
 
 
 @pytest.mark.parametrize("name", sorted(ROWS))
-def test_reply_decodes_into_models(server, client, name):
-    ns, method, path = BY_RECORD[name]
+def test_field_count_and_order(name):
     row, cls = ROWS[name], getattr(MODULES[name], name)
     assert len(row.fields) == COUNTS[name]
     assert cls.__match_args__ == tuple(row.fields)
-    expected = row.expected()
-    reply(server, path, f"[{row.obj(extra=HARMLESS_EXTRA.get(name, ''))}, {row.obj(reverse=True)}, {row.array()}]")
-    result = method_of(client, ns, method)("AAPL")
-    assert [type(r) for r in result] == [cls] * 3
-    assert result[0] == result[1] == result[2]
-    model = result[0]
-    assert_same_values(model.to_dict(), expected)
-    assert cls(**model.to_dict()) == model
-    assert pickle.loads(pickle.dumps(model)) == model
-    assert copy.copy(model) == model
-    assert repr(model).startswith(f"{name}(symbol='AAPL', ")
+
+
+def decoding(name):
+    ns, method, path = BY_RECORD[name]
+    row = ROWS[name]
+    return domains.Reply(domains.call("statements." + ns, method, "AAPL"), path,
+                         [row.obj(extra=HARMLESS_EXTRA.get(name, "")), row.obj(reverse=True), row.array()],
+                         getattr(MODULES[name], name), row.expected(), repr_start=f"{name}(symbol='AAPL', ")
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", sorted(ROWS), decoding)
 
 
 @pytest.mark.parametrize("name", sorted(ROWS))
@@ -298,14 +294,14 @@ BAD_ROWS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ROWS)
-def test_refused_row_fails_the_whole_reply(server, client, name, changes):
+def refused(name, changes):
     ns, method, path = BY_RECORD[name]
-    reply(server, path, f"[{ROWS[name].obj()}, {ROWS[name].changed(**changes)}]")
-    with pytest.raises(QuarnDecodeError) as info:
-        method_of(client, ns, method)("AAPL")
-    assert info.value.endpoint == path
-    assert str(info.value).startswith("successful response could not be decoded")
+    return domains.Refused(domains.call("statements." + ns, method, "AAPL"), path,
+                           f"[{ROWS[name].obj()}, {ROWS[name].changed(**changes)}]")
+
+
+test_refused_row_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ROWS, refused)
 
 
 def test_escaped_key_and_repeated_key(server, client):
@@ -358,13 +354,10 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, ns, method, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        method_of(client, ns, method)(**{"symbol": "AAPL", **kwargs})
-    assert str(info.value) == message
-    assert info.value.endpoint is None
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "ns,method,kwargs,message", REFUSED,
+    lambda ns, method, kwargs, message: domains.Refusal(
+        domains.call("statements." + ns, method, **{"symbol": "AAPL", **kwargs}), message))
 
 
 # (args, kwargs, exception) refused by the binding layer, types before values.
@@ -386,12 +379,10 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,error", BINDING)
-def test_binding_refusal(server, client, ns, method, args, kwargs, error):
-    with pytest.raises(error) as info:
-        method_of(client, ns, method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "ns,method,args,kwargs,error", BINDING,
+    lambda ns, method, args, kwargs, error: domains.Binding(
+        domains.call("statements." + ns, method, *args, **kwargs), error))
 
 
 # ---- namespaces and modules -----------------------------------------------------------------
@@ -411,25 +402,18 @@ NAMESPACE_CLASSES = {"metrics": (metrics_mod, "StatementsMetricsNamespace"),
                      "growth": (growth_mod, "StatementsGrowthNamespace")}
 
 
-@pytest.mark.parametrize("attr", sorted(NAMESPACE_CLASSES))
-def test_namespace_classes(client, attr):
+def sub_namespace(attr):
     module, class_name = NAMESPACE_CLASSES[attr]
-    cls = getattr(module, class_name)
-    assert cls.__module__ == f"quarn._native.statements.{attr}"
-    assert cls.__doc__ == f"Statements {attr} endpoints for a single client, exposed as `client.statements.{attr}`."
     rows = [(method, periodic) for ns, method, _, _, periodic in ENDPOINTS if ns == attr]
-    assert [n for n in vars(cls) if not n.startswith("__")] == [method for method, _ in rows]
-    for method, periodic in rows:
-        function = getattr(cls, method)
-        assert function.__text_signature__ == (
-            "($self, symbol, *, limit=None, period=None)" if periodic else "($self, symbol)")
-        assert function.__doc__ == DOCS[method]
-    first, second = getattr(client.statements, attr), getattr(client.statements, attr)
-    assert type(first) is cls and first is not second
-    with pytest.raises(TypeError):
-        cls()
-    with pytest.raises(TypeError):
-        type("Sub", (cls,), {})
+    return domains.Module(
+        module, list(module.__all__), class_name, "statements." + attr,
+        f"Statements {attr} endpoints for a single client, exposed as `client.statements.{attr}`.",
+        {method: "($self, symbol, *, limit=None, period=None)" if periodic else "($self, symbol)"
+         for method, periodic in rows},
+        docs={method: DOCS[method] for method, _ in rows}, client_doc=False)
+
+
+test_namespace_classes = domains.behaviour(domains.namespace_class, "attr", sorted(NAMESPACE_CLASSES), sub_namespace)
 
 
 def test_growth_module_tree():

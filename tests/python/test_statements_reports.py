@@ -4,14 +4,16 @@ refusals, and the statements namespace's properties."""
 
 import copy
 import datetime as dt
-import json
 import pickle
+import sys
 
 import pytest
 
+import domains
+
 import quarn
 from quarn._native import reveal_secret_urls, set_reveal_secret_urls
-from quarn._native.errors import QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 from quarn._native.statements import StatementsNamespace
 from quarn._native.statements.as_reported import AsReportedFinancialStatement, StatementsAsReportedNamespace
 from quarn._native.statements.reports import FinancialReportDate, FinancialReportJson, StatementsReportsNamespace
@@ -73,31 +75,25 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("ns,method,path,args,kwargs,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, ns, method, path, args, kwargs, pairs):
-    if method == "xlsx":
-        server.reply(PREFIX + path, b"PK", content_type=XLSX)
-    else:
-        server.reply(PREFIX + path, [])
-    result = call(client, ns, method, *args, **kwargs)
-    if method != "xlsx":
-        assert result == [] and type(result) is list
-    assert [r.path for r in server.requests] == [PREFIX + path]
-    assert list(server.requests[0].query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "ns,method,path,args,kwargs,pairs", [r for r in REQUESTS if r[1] != "xlsx"],
+    lambda ns, method, path, args, kwargs, pairs: domains.Request(
+        domains.call("statements." + ns, method, *args, **kwargs), path, pairs))
 
 
-def test_every_method_is_in_the_table():
-    tabled = {(ns, m) for ns, m, *_ in REQUESTS}
-    classes = {"reports": StatementsReportsNamespace, "as_reported": StatementsAsReportedNamespace,
-               "segmentation": StatementsSegmentationNamespace, "summaries": StatementsSummariesNamespace}
-    methods = {(ns, m) for ns, cls in classes.items() for m in vars(cls) if not m.startswith("_")}
-    assert methods == tabled and len(methods) == 13
-    assert [m for m in vars(StatementsSummariesNamespace) if not m.startswith("_")] == [
-        "latest_financial_statements", "financial_scores", "owner_earnings", "enterprise_values"]
-    assert StatementsReportsNamespace.json.__text_signature__ == "($self, symbol, year, period)"
-    assert StatementsAsReportedNamespace.full.__text_signature__ == "($self, symbol, *, limit=None, period=None)"
-    assert StatementsSummariesNamespace.latest_financial_statements.__text_signature__ == (
-        "($self, *, page=None, limit=None)")
+@pytest.mark.parametrize("ns,method,path,args,kwargs,pairs", [r for r in REQUESTS if r[1] == "xlsx"])
+def test_spreadsheet_request_path_and_pairs(server, client, ns, method, path, args, kwargs, pairs):
+    server.reply(PREFIX + path, b"PK", content_type=XLSX)
+    call(client, ns, method, *args, **kwargs)
+    assert [(r.path, list(r.query)) for r in server.requests] == [(PREFIX + path, pairs)]
+
+
+NAMESPACE_CLASSES = {"reports": StatementsReportsNamespace, "as_reported": StatementsAsReportedNamespace,
+                     "segmentation": StatementsSegmentationNamespace, "summaries": StatementsSummariesNamespace}
+
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: [domains.Methods(cls, [m for n, m, *_ in REQUESTS if n == ns]) for ns, cls in NAMESPACE_CLASSES.items()])
 
 
 # ---- refusals -------------------------------------------------------------------------------
@@ -107,7 +103,8 @@ FREQUENCY = "period: retrieval frequency must be one of annual, quarter"
 RANGE = "must be an integer from 0 through 4294967295"
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,message", [
+# (namespace, method, args, kwargs, message) refused with QuarnValidationError
+REFUSED =                                                           [
     ("reports", "json", ("AAPL", 2024, "annual"), {}, FISCAL),
     ("reports", "xlsx", ("AAPL", 2024, " FY"), {}, FISCAL),
     ("reports", "json", ("AAPL", 2024, "Q5"), {}, FISCAL),
@@ -128,16 +125,17 @@ RANGE = "must be an integer from 0 through 4294967295"
     ("summaries", "enterprise_values", ("AAPL",), {"period": "Q1 "},
      "period: statement period must be one of Q1, Q2, Q3, Q4, FY, annual, quarter"),
     ("summaries", "owner_earnings", ("A\tB",), {}, "symbol: value must not contain control characters"),
-])
-def test_refusals(server, client, ns, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        call(client, ns, method, *args, **kwargs)
-    assert str(info.value) == message
-    assert (info.value.category, info.value.endpoint) == ("validation", None)
-    assert server.requests == []
+]
 
 
-@pytest.mark.parametrize("ns,method,args,kwargs,error", [
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "ns,method,args,kwargs,message", REFUSED,
+    lambda ns, method, args, kwargs, message: domains.Refusal(
+        domains.call("statements." + ns, method, *args, **kwargs), message))
+
+
+# (namespace, method, args, kwargs, exception) refused by the binding layer before any value is checked
+BINDING =                                                         [
     ("reports", "json", ("", "2024", "FY"), {}, TypeError),      # type before value
     ("reports", "json", ("AAPL", 2**63, "FY"), {}, OverflowError),
     ("reports", "json", ("AAPL", 2024), {}, TypeError),
@@ -149,11 +147,13 @@ def test_refusals(server, client, ns, method, args, kwargs, message):
     ("summaries", "financial_scores", ("AAPL",), {"limit": 1}, TypeError),
     ("summaries", "owner_earnings", ("AAPL",), {"limit": 1.5}, TypeError),
     ("summaries", "enterprise_values", ("AAPL",), {"limit": 2**63}, OverflowError),
-])
-def test_binding_errors_come_first(server, client, ns, method, args, kwargs, error):
-    with pytest.raises(error):
-        call(client, ns, method, *args, **kwargs)
-    assert server.requests == []
+]
+
+
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "ns,method,args,kwargs,error", BINDING,
+    lambda ns, method, args, kwargs, error: domains.Binding(
+        domains.call("statements." + ns, method, *args, **kwargs), error))
 
 
 # ---- report dates ---------------------------------------------------------------------------
@@ -407,29 +407,55 @@ def test_summaries_refuse_bad_rows(server, client, path, row):
 
 # ---- the namespaces -------------------------------------------------------------------------
 
-def test_statements_namespace_offers_its_ten_properties(client):
+def test_statements_namespace_offers_its_ten_properties():
     names = [n for n in vars(StatementsNamespace) if not n.startswith("_")]
     assert names == ["as_reported", "balance", "cash_flow", "growth", "income", "metrics", "ratios", "reports",
                      "segmentation", "summaries"]
-    statements = client.statements
-    for name, cls in [("as_reported", StatementsAsReportedNamespace), ("reports", StatementsReportsNamespace),
-                      ("segmentation", StatementsSegmentationNamespace), ("summaries", StatementsSummariesNamespace)]:
-        a, b = getattr(statements, name), getattr(statements, name)
-        assert type(a) is cls and a is not b
+    for name in NAMESPACE_CLASSES:
         assert getattr(StatementsNamespace, name).__doc__ == (
             f"The `statements.{name}` endpoints, reached as `client.statements.{name}`.")
-        assert cls.__doc__ == (f"Statements {name.replace('_', ' ')} endpoints for a single client, "
-                               f"exposed as `client.statements.{name}`.")
-        with pytest.raises(TypeError):
-            cls()
 
 
-def test_module_contents_in_order():
-    import quarn._native.statements as st
-    assert st.reports.__all__ == ["FinancialReportDate", "FinancialReportJson", "StatementsReportsNamespace"]
-    assert st.as_reported.__all__ == ["AsReportedFinancialStatement", "StatementsAsReportedNamespace"]
-    assert st.segmentation.__all__ == ["RevenueSegmentation", "StatementsSegmentationNamespace"]
-    assert st.summaries.__all__ == ["EnterpriseValue", "FinancialScore", "LatestFinancialStatement", "OwnerEarnings",
-                                    "StatementsSummariesNamespace"]
-    from quarn.statements import reports, summaries
-    assert reports.FinancialReportDate is FinancialReportDate and summaries.OwnerEarnings is OwnerEarnings
+# (namespace, the module's models, the methods' text signatures in the class's order)
+SUB_NAMESPACES = [
+    ("reports", ["FinancialReportDate", "FinancialReportJson"], {
+        "dates": "($self, symbol)",
+        "json": "($self, symbol, year, period)",
+        "xlsx": "($self, symbol, year, period)",
+    }),
+    ("as_reported", ["AsReportedFinancialStatement"], {
+        "income": "($self, symbol, *, limit=None, period=None)",
+        "balance_sheet": "($self, symbol, *, limit=None, period=None)",
+        "cash_flow": "($self, symbol, *, limit=None, period=None)",
+        "full": "($self, symbol, *, limit=None, period=None)",
+    }),
+    ("segmentation", ["RevenueSegmentation"], {
+        "revenue_product": "($self, symbol, *, period=None, structure=None)",
+        "revenue_geographic": "($self, symbol, *, period=None, structure=None)",
+    }),
+    ("summaries", ["EnterpriseValue", "FinancialScore", "LatestFinancialStatement", "OwnerEarnings"], {
+        "latest_financial_statements": "($self, *, page=None, limit=None)",
+        "financial_scores": "($self, symbol)",
+        "owner_earnings": "($self, symbol, *, limit=None)",
+        "enterprise_values": "($self, symbol, *, limit=None, period=None)",
+    }),
+]
+
+
+def sub_namespace(name, models, signatures):
+    cls = NAMESPACE_CLASSES[name]
+    return domains.Module(
+        sys.modules[cls.__module__], models + [cls.__name__], cls.__name__, "statements." + name,
+        f"Statements {name.replace('_', ' ')} endpoints for a single client, exposed as `client.statements.{name}`.",
+        signatures, client_doc=False)
+
+
+SUB_IDS = [s[0] for s in SUB_NAMESPACES]
+
+test_namespace_class = domains.behaviour(
+    domains.namespace_class, "name,models,signatures", SUB_NAMESPACES, sub_namespace, ids=SUB_IDS)
+
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, "name,models,signatures", SUB_NAMESPACES, sub_namespace,
+    ids=SUB_IDS)

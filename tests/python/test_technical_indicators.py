@@ -1,22 +1,23 @@
 """client.technical_indicators: requests, bars decoded into the nine bar models, argument refusals."""
 
-import copy
 import datetime as dt
 import json
 import math
-import pickle
 
 import pytest
 
+import domains
+
 import quarn
 from quarn._native import technical_indicators as ti_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
 from reply_rows import replier
 
 D = dt.date
 DT = dt.datetime
 
+NS = "technical_indicators"
 PREFIX = "/stable/technical-indicators/"
 
 # method: (path after "technical-indicators/", model class name, value attribute, value key)
@@ -62,24 +63,17 @@ def rotate(rows):
     return [(METHODS[i % len(METHODS)],) + tuple(row) for i, row in enumerate(rows)]
 
 
-@pytest.mark.parametrize("method", METHODS)
-def test_every_method_sends_to_its_path(server, client, method):
-    path = SERIES[method][0]
-    reply(server, path, [])
-    assert getattr(client.technical_indicators, method)("AAPL", 10, "1day") == []
-    assert server.last().path == PREFIX + path
-    assert list(server.last().query) == REQUESTS[0][2]
+def request(method, args, kwargs, pairs):
+    return domains.Request(domains.call(NS, method, *args, **kwargs), "technical-indicators/" + SERIES[method][0],
+                           pairs)
 
 
-@pytest.mark.parametrize("method,args,kwargs,pairs", rotate(REQUESTS))
-def test_request_path_and_pairs(server, client, method, args, kwargs, pairs):
-    path = SERIES[method][0]
-    reply(server, path, [])
-    result = getattr(client.technical_indicators, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    assert server.requests[0].path == PREFIX + path
-    assert list(server.requests[0].query) == pairs
+test_every_method_sends_to_its_path = domains.behaviour(
+    domains.request_path_and_pairs, "method", METHODS, lambda method: request(method, *REQUESTS[0]))
+
+
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,pairs", rotate(REQUESTS), request)
 
 
 def test_symbol_travels_form_encoded(server, client):
@@ -98,34 +92,20 @@ def element(method, **changes):
     return bar
 
 
-@pytest.mark.parametrize("method", METHODS)
-def test_reply_decodes_into_models(server, client, method):
+def decoding(method):
     path, name, attr, value_key = SERIES[method]
     obj = element(method)
     as_array = ["2024-01-02 09:30:00", 1.5, 2, 1.25, 1.75, 1200, 1.6]
-    reply(server, path, [obj, dict(reversed(list(obj.items()))), as_array])
-    result = getattr(client.technical_indicators, method)("AAPL", 10, "1day")
-    cls = getattr(ti_mod, name)
-    assert [type(r) for r in result] == [cls] * 3
-    assert result[0] == result[1] == result[2]
-    bar = result[0]
     expected = {"date": DT(2024, 1, 2, 9, 30), "open": 1.5, "high": 2.0, "low": 1.25, "close": 1.75,
                 "volume": 1200.0, attr: 1.6}
-    got = bar.to_dict()
-    assert list(got) == list(expected) == list(cls.__match_args__)
-    for key, value in expected.items():
-        assert type(got[key]) is type(value) and got[key] == value, key
-    assert bar.date.tzinfo is None and bar.date.microsecond == 0
-    assert repr(bar) == (f"{name}(date=datetime.datetime(2024, 1, 2, 9, 30), open=1.5, high=2.0, low=1.25, "
-                         f"close=1.75, volume=1200.0, {attr}=1.6)")
-    assert cls(**bar.__getnewargs_ex__()[1]) == bar
-    assert pickle.loads(pickle.dumps(bar)) == bar
-    assert copy.copy(bar) == bar
-    for broken in (as_array[:-1], as_array + [1]):
-        reply(server, path, [broken])
-        with pytest.raises(QuarnDecodeError) as info:
-            getattr(client.technical_indicators, method)("AAPL", 10, "1day")
-        assert info.value.endpoint == "technical-indicators/" + path
+    text = (f"{name}(date=datetime.datetime(2024, 1, 2, 9, 30), open=1.5, high=2.0, low=1.25, "
+            f"close=1.75, volume=1200.0, {attr}=1.6)")
+    return domains.Reply(domains.call(NS, method, "AAPL", 10, "1day"), "technical-indicators/" + path,
+                         [obj, dict(reversed(list(obj.items()))), as_array], getattr(ti_mod, name), expected,
+                         broken=[as_array[:-1], as_array + [1]], repr_start=text, repr_end=text)
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "method", METHODS, decoding)
 
 
 # (method, changes to the sample bar) that the reader must refuse.
@@ -144,13 +124,11 @@ BAD_BARS = [
 ]
 
 
-@pytest.mark.parametrize("method,changes", BAD_BARS)
-def test_refused_bar_fails_the_whole_reply(server, client, method, changes):
-    path = SERIES[method][0]
-    reply(server, path, [element(method), element(method, **changes)])
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client.technical_indicators, method)("AAPL", 10, "1day")
-    assert str(info.value).startswith("successful response could not be decoded")
+test_refused_bar_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "method,changes", BAD_BARS,
+    lambda method, changes: domains.Refused(domains.call(NS, method, "AAPL", 10, "1day"),
+                                            "technical-indicators/" + SERIES[method][0],
+                                            [element(method), element(method, **changes)]))
 
 
 @pytest.mark.parametrize("method,body", [
@@ -256,14 +234,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", rotate(REFUSED))
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.technical_indicators, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert info.value.category == "validation"
-    assert info.value.endpoint is None and info.value.status is None
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", rotate(REFUSED),
+    lambda method, args, kwargs, message: domains.Refusal(domains.call(NS, method, *args, **kwargs), message))
 
 
 # (args, kwargs, exception, parameter named by the note or None) raised by the binding layer.
@@ -282,27 +255,16 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error,note", rotate(BINDING))
-def test_binding_refusal(server, client, method, args, kwargs, error, note):
-    with pytest.raises(error) as info:
-        getattr(client.technical_indicators, method)(*args, **kwargs)
-    assert not isinstance(info.value, QuarnValidationError)
-    if note is not None:
-        assert f"while processing '{note}'" in getattr(info.value, "__notes__", [])
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error,note", rotate(BINDING),
+    lambda method, args, kwargs, error, note: domains.Binding(domains.call(NS, method, *args, **kwargs), error, note))
 
 
-def test_query_authentication_collides_only_with_written_pairs(server):
-    client = quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                               auth_name="To", danger_allow_insecure_authentication=True)
-    reply(server, "williams", [])
-    assert client.technical_indicators.williams("AAPL", 14, "1day") == []
-    assert server.last().query[-1] == ("To", "secret")
-    with pytest.raises(QuarnConfigError) as info:
-        client.technical_indicators.williams("AAPL", 14, "1day", to="2024-01-01")
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert info.value.endpoint is None
-    assert len(server.requests) == 1
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("To", domains.call(NS, "williams", "AAPL", 14, "1day", to="2024-01-01"))],
+        sent=[("To", domains.call(NS, "williams", "AAPL", 14, "1day"), "technical-indicators/williams",
+               [("symbol", "AAPL"), ("periodLength", "14"), ("timeframe", "1day"), ("To", "secret")])]))
 
 
 def test_errors_carry_the_endpoint_path(server, client):
@@ -315,25 +277,17 @@ def test_errors_carry_the_endpoint_path(server, client):
 
 # ---- module and class -----------------------------------------------------------------------
 
-def test_module_and_namespace_class(client):
-    assert list(ti_mod.__all__) == sorted(name for _, name, _, _ in SERIES.values()) + [
-        "TechnicalIndicatorsNamespace"]
-    for name in ti_mod.__all__:
-        assert getattr(ti_mod, name).__module__ == "quarn._native.technical_indicators"
-    ns_cls = ti_mod.TechnicalIndicatorsNamespace
-    assert ns_cls.__doc__ == ("Technical indicators endpoints for a single client, exposed as "
-                              "`client.technical_indicators`.")
-    assert [name for name in vars(ns_cls) if not name.startswith("__")] == METHODS
-    for name in METHODS:
-        assert getattr(ns_cls, name).__text_signature__ == "($self, symbol, period_length, timeframe, *, from_=None, to=None)"
-    assert ns_cls.williams.__doc__ == "Retrieves worldwide Williams bars."
-    assert ns_cls.standard_deviation.__doc__ == "Retrieves worldwide standard-deviation bars."
-    first, second = client.technical_indicators, client.technical_indicators
-    assert type(first) is ns_cls and first is not second
-    with pytest.raises(TypeError):
-        ns_cls()
-    with pytest.raises(TypeError):
-        type("Sub", (ns_cls,), {})
+MODULE = domains.Module(
+    ti_mod, sorted(name for _, name, _, _ in SERIES.values()) + ["TechnicalIndicatorsNamespace"],
+    "TechnicalIndicatorsNamespace", NS,
+    "Technical indicators endpoints for a single client, exposed as `client.technical_indicators`.",
+    {name: "($self, symbol, period_length, timeframe, *, from_=None, to=None)" for name in METHODS},
+    docs={"williams": "Retrieves worldwide Williams bars.",
+          "standard_deviation": "Retrieves worldwide standard-deviation bars."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
 
 
 def test_namespace_outlives_its_client(server):

@@ -1,7 +1,6 @@
 """client.tipranks: requests, replies decoded into the TipRanks models (exact numbers, nested count
 groups, null-allowed members), constructors and argument refusals."""
 
-import copy
 import datetime as dt
 import decimal
 import json
@@ -10,9 +9,11 @@ import pickle
 import pytest
 
 from quarn._native import tipranks as tr
-from quarn._native.errors import QuarnDecodeError, QuarnValidationError
+import domains
+from quarn._native.errors import QuarnDecodeError
 
 D = dt.date
+NS = "tipranks"
 P = "/stable/"
 MAX = 18446744073709551615
 BIG = 123456789012345678901234567890
@@ -48,12 +49,9 @@ REQUESTS = [
 PATHS = {method: path for method, _, _, path, _ in REQUESTS}
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    server.reply(P + path, [])
-    assert getattr(client.tipranks, method)(*args, **kwargs) == []
-    assert len(server.requests) == 1
-    assert (server.last().path, server.last().query) == (P + path, pairs)
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(domains.Call(NS, method, *args, **kwargs), path, pairs))
 
 
 def test_values_are_form_encoded_as_given(server, client):
@@ -161,28 +159,16 @@ def call(server, client, name, body):
     return getattr(client.tipranks, method)(*args)
 
 
-@pytest.mark.parametrize("name", MODEL_NAMES)
-def test_reply_decodes_into_models(server, client, name):
-    _, _, element, keys, expected = SAMPLES[name]
+def decoding(name):
+    method, args, element, keys, expected = SAMPLES[name]
     assert len(keys) == len(expected)
-    shuffled = dict(reversed(list(element.items())))
     values = [element[k] for k in keys]
-    result = call(server, client, name, [element, shuffled, values])
-    cls = getattr(tr, name)
-    assert [type(r) for r in result] == [cls] * 3
-    assert result[0] == result[1] == result[2]
-    model = result[0]
-    assert cls.__match_args__ == tuple(expected)
-    for attr, value in expected.items():
-        got = getattr(model, attr)
-        assert type(got) is type(value) and got == value, attr
-    assert cls(**model.__getnewargs_ex__()[1]) == model
-    assert pickle.loads(pickle.dumps(model)) == model
-    assert copy.deepcopy(model) == model
-    with pytest.raises(QuarnDecodeError):
-        call(server, client, name, [values[:-1]])
-    with pytest.raises(QuarnDecodeError):
-        call(server, client, name, [values + [values[0]]])
+    return domains.Reply(domains.Call(NS, method, *args), PATHS[method],
+                         [element, dict(reversed(list(element.items()))), values], getattr(tr, name), None,
+                         attributes=expected, broken=[values[:-1], values + [values[0]]], encode=dumps)
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", MODEL_NAMES, decoding)
 
 
 def test_summary_to_dict_nests_the_count_groups(server, client):
@@ -277,14 +263,14 @@ BAD_MEMBERS = [
 ]
 
 
-@pytest.mark.parametrize("name,old,new", BAD_MEMBERS)
-def test_refused_member_fails_the_whole_reply(server, client, name, old, new):
-    method, _, element, _, _ = SAMPLES[name]
-    good = dumps(element)
+def refused(name, old, new):
+    method, args, good = SAMPLES[name][0], SAMPLES[name][1], dumps(SAMPLES[name][2])
     assert good.count(old) == 1
-    with pytest.raises(QuarnDecodeError) as info:
-        call(server, client, name, "[" + good + "," + good.replace(old, new) + "]")
-    assert info.value.endpoint == PATHS[method]
+    return domains.Refused(domains.Call(NS, method, *args), PATHS[method], "[" + good + "," + good.replace(old, new) + "]")
+
+
+test_refused_member_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,old,new", BAD_MEMBERS, refused)
 
 
 def test_both_point_in_time_endpoints_name_their_own_endpoint(server, client):
@@ -409,13 +395,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.tipranks, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert (info.value.category, info.value.endpoint, info.value.status) == ("validation", None, None)
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(domains.Call(NS, method, *args, **kwargs), message))
 
 
 # (method, args, kwargs, exception) raised by the binding layer, before any value is checked.
@@ -430,11 +412,9 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs, error):
-    with pytest.raises(error):
-        getattr(client.tipranks, method)(*args, **kwargs)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error", BINDING,
+    lambda method, args, kwargs, error: domains.Binding(domains.Call(NS, method, *args, **kwargs), error))
 
 
 # ---- module and class -----------------------------------------------------------------------
@@ -452,20 +432,20 @@ SIGNATURES = {
 }
 
 
-def test_namespace_class_and_module(client):
-    assert tr.__all__ == ["TipRanksAnalystActionCounts", "TipRanksAnalystProfile", "TipRanksAnalystSummary",
-                          "TipRanksFirmSummary", "TipRanksPointInTimeRating", "TipRanksRatingSearchResult",
-                          "TipRanksRecommendationCounts", "TipRanksSymbolSummary", "TipranksNamespace"]
-    ns_cls = tr.TipranksNamespace
-    assert ns_cls.__doc__ == "Tipranks endpoints for a single client, exposed as `client.tipranks`."
-    assert [n for n in vars(ns_cls) if not n.startswith("__")] == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    assert ns_cls.search_ratings.__doc__ == "Retrieves individual analyst ratings from the TipRanks add-on."
-    assert ns_cls.analysts.__doc__ == "Retrieves analyst profiles from the TipRanks directory."
-    assert set(PATHS) == set(SIGNATURES)
-    assert tr.TipRanksFirmSummary.__text_signature__ == (
+MODULE = domains.Module(
+    tr, ["TipRanksAnalystActionCounts", "TipRanksAnalystProfile", "TipRanksAnalystSummary", "TipRanksFirmSummary",
+         "TipRanksPointInTimeRating", "TipRanksRatingSearchResult", "TipRanksRecommendationCounts",
+         "TipRanksSymbolSummary", "TipranksNamespace"], "TipranksNamespace", NS,
+    "Tipranks endpoints for a single client, exposed as `client.tipranks`.", SIGNATURES,
+    docs={"search_ratings": "Retrieves individual analyst ratings from the TipRanks add-on.",
+          "analysts": "Retrieves analyst profiles from the TipRanks directory."},
+    model_signatures={"TipRanksFirmSummary": (
         "(*, firm_name, from_, to, total_recommendations, distinct_symbols, distinct_analysts, valid_price_targets, "
         "recommendations, analyst_action, compared_price_targets, beats, misses, average_return, top_return, "
-        "worst_return)")
-    assert type(client.tipranks) is ns_cls and client.tipranks is not client.tipranks
+        "worst_return)")})
+
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table, case=lambda: domains.Methods(tr.TipranksNamespace, list(PATHS)))
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)

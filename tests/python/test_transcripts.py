@@ -1,19 +1,20 @@
 """client.transcripts: requests, replies decoded into the transcript models, argument refusals."""
 
-import copy
 import datetime as dt
 import pickle
 
 import pytest
 
-import quarn
 from quarn._native import transcripts as transcripts_mod
-from quarn._native.errors import QuarnConfigError, QuarnDecodeError, QuarnValidationError
+from quarn._native.errors import QuarnDecodeError
 
-from reply_rows import assert_same_values, replier
+import domains
+from domains import call
+from reply_rows import replier
 
 D = dt.date
 
+NS = "transcripts"
 PREFIX = "/stable/"
 LATEST, BY_QUARTER, DATES = "earning-call-transcript-latest", "earning-call-transcript", "earning-call-transcript-dates"
 
@@ -39,15 +40,9 @@ REQUESTS = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,path,pairs", REQUESTS)
-def test_request_path_and_pairs(server, client, method, args, kwargs, path, pairs):
-    reply(server, path, [])
-    result = getattr(client.transcripts, method)(*args, **kwargs)
-    assert result == [] and type(result) is list
-    assert len(server.requests) == 1
-    request = server.requests[0]
-    assert request.path == PREFIX + path
-    assert list(request.query) == pairs
+test_request_path_and_pairs = domains.behaviour(
+    domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
+    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
 
 
 def test_ticker_travels_form_encoded(server, client):
@@ -86,26 +81,15 @@ def call_sample(server, client, name, elements):
     return getattr(client.transcripts, method)(*args)
 
 
-@pytest.mark.parametrize("name", sorted(SAMPLES))
-def test_reply_decodes_into_models(server, client, name):
-    _, _, _, element, expected = SAMPLES[name]
+def decoding(name):
+    method, path, args, element, expected = SAMPLES[name]
     as_array = [element[key] for key in KEYS[name]]
-    result = call_sample(server, client, name, [element, dict(reversed(list(element.items()))), as_array])
-    cls = getattr(transcripts_mod, name)
-    assert [type(r) for r in result] == [cls] * 3
-    assert result[0] == result[1] == result[2]
-    model = result[0]
-    assert_same_values(model.to_dict(), expected)
-    assert cls.__match_args__ == tuple(expected)
-    assert cls(**model.__getnewargs_ex__()[1]) == model
-    assert pickle.loads(pickle.dumps(model)) == model
-    assert copy.copy(model) == model
-    for broken in (as_array[:-1], as_array + [1]):
-        with pytest.raises(QuarnDecodeError):
-            call_sample(server, client, name, [broken])
-    for key in KEYS[name]:
-        with pytest.raises(QuarnDecodeError):
-            call_sample(server, client, name, [{k: v for k, v in element.items() if k != key}])
+    missing = [{k: v for k, v in element.items() if k != key} for key in KEYS[name]]
+    return domains.Reply(call(NS, method, *args), path, [element, dict(reversed(list(element.items()))), as_array],
+                         getattr(transcripts_mod, name), expected, broken=[as_array[:-1], as_array + [1], *missing])
+
+
+test_reply_decodes_into_models = domains.behaviour(domains.reply_decodes_into_models, "name", sorted(SAMPLES), decoding)
 
 
 # JSON keys of every record in declaration order.
@@ -142,14 +126,13 @@ BAD_ELEMENTS = [
 ]
 
 
-@pytest.mark.parametrize("name,changes", BAD_ELEMENTS)
-def test_refused_element_fails_the_whole_reply(server, client, name, changes):
+def refused(name, changes):
     method, path, args, element, _ = SAMPLES[name]
-    reply(server, path, [element, dict(element, **changes)])
-    with pytest.raises(QuarnDecodeError) as info:
-        getattr(client.transcripts, method)(*args)
-    assert info.value.endpoint == path
-    assert str(info.value).startswith("successful response could not be decoded")
+    return domains.Refused(call(NS, method, *args), path, [element, dict(element, **changes)])
+
+
+test_refused_element_fails_the_whole_reply = domains.behaviour(
+    domains.refused_element_fails_the_whole_reply, "name,changes", BAD_ELEMENTS, refused)
 
 
 def test_year_keys_are_not_interchangeable(server, client):
@@ -218,14 +201,9 @@ REFUSED = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,message", REFUSED)
-def test_argument_refusal(server, client, method, args, kwargs, message):
-    with pytest.raises(QuarnValidationError) as info:
-        getattr(client.transcripts, method)(*args, **kwargs)
-    assert str(info.value) == message
-    assert info.value.category == "validation"
-    assert info.value.endpoint is None and info.value.status is None
-    assert server.requests == []
+test_argument_refusal = domains.behaviour(
+    domains.argument_refusal, "method,args,kwargs,message", REFUSED,
+    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
 
 
 # (method, args, kwargs, exception) raised by the binding layer.
@@ -243,30 +221,17 @@ BINDING = [
 ]
 
 
-@pytest.mark.parametrize("method,args,kwargs,error", BINDING)
-def test_binding_refusal(server, client, method, args, kwargs, error):
-    with pytest.raises(error):
-        getattr(client.transcripts, method)(*args, **kwargs)
-    assert server.requests == []
+test_binding_refusal = domains.behaviour(
+    domains.binding_refusal, "method,args,kwargs,error", BINDING,
+    lambda method, args, kwargs, error: domains.Binding(call(NS, method, *args, **kwargs), error))
 
 
-def test_query_authentication_collides_only_with_written_pairs(server):
-    def transcripts_for(name):
-        return quarn.QuarnClient(base_url=server.base_url, token="secret", auth_mode="custom_query",
-                                 auth_name=name, danger_allow_insecure_authentication=True).transcripts
-
-    reply(server, LATEST, [])
-    reply(server, BY_QUARTER, [])
-    ns = transcripts_for("page")
-    assert ns.latest(limit=1) == []
-    with pytest.raises(QuarnConfigError):
-        ns.latest(page=1)
-    ns = transcripts_for("LIMIT")
-    assert ns.by_quarter("AAPL", 2024, 1) == []
-    with pytest.raises(QuarnConfigError) as info:
-        ns.by_quarter("AAPL", 2024, 1, limit=5)
-    assert str(info.value) == "endpoint query collides with transport authentication"
-    assert len(server.requests) == 2
+test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
+    domains.query_authentication_collides_only_with_pairs_written, case=domains.Authentication(
+        refused=[("page", call(NS, "latest", page=1)), ("LIMIT", call(NS, "by_quarter", "AAPL", 2024, 1, limit=5))],
+        sent=[("page", call(NS, "latest", limit=1), LATEST, [("limit", "1"), ("page", "secret")]),
+              ("LIMIT", call(NS, "by_quarter", "AAPL", 2024, 1), BY_QUARTER,
+               [("symbol", "AAPL"), ("year", "2024"), ("quarter", "1"), ("LIMIT", "secret")])]))
 
 
 # ---- module and class -----------------------------------------------------------------------
@@ -278,24 +243,16 @@ SIGNATURES = {
 }
 
 
-def test_every_method_is_in_the_request_table():
-    assert {m for m, *_ in REQUESTS} == set(SIGNATURES)
+test_every_method_is_in_the_request_table = domains.behaviour(
+    domains.every_method_is_in_the_request_table,
+    case=lambda: domains.Methods(transcripts_mod.TranscriptsNamespace, [m for m, *_ in REQUESTS]))
 
 
-def test_module_and_namespace_class(client):
-    assert list(transcripts_mod.__all__) == ["EarningsTranscript", "EarningsTranscriptDate",
-                                             "LatestEarningsTranscript", "TranscriptsNamespace"]
-    for name in transcripts_mod.__all__:
-        assert getattr(transcripts_mod, name).__module__ == "quarn._native.transcripts"
-    ns_cls = transcripts_mod.TranscriptsNamespace
-    assert ns_cls.__doc__ == "Transcripts endpoints for a single client, exposed as `client.transcripts`."
-    assert [name for name in vars(ns_cls) if not name.startswith("__")] == list(SIGNATURES)
-    for name, signature in SIGNATURES.items():
-        assert getattr(ns_cls, name).__text_signature__ == signature
-    assert ns_cls.dates.__doc__ == "Retrieves available worldwide transcript dates for one ticker."
-    first, second = client.transcripts, client.transcripts
-    assert type(first) is ns_cls and first is not second
-    with pytest.raises(TypeError):
-        ns_cls()
-    with pytest.raises(TypeError):
-        type("Sub", (ns_cls,), {})
+MODULE = domains.Module(
+    transcripts_mod, ["EarningsTranscript", "EarningsTranscriptDate", "LatestEarningsTranscript", "TranscriptsNamespace"],
+    "TranscriptsNamespace", NS, "Transcripts endpoints for a single client, exposed as `client.transcripts`.", SIGNATURES,
+    docs={"dates": "Retrieves available worldwide transcript dates for one ticker."})
+
+test_module_holds_the_models_then_the_namespace = domains.behaviour(
+    domains.module_holds_the_models_then_the_namespace, case=MODULE)
+test_namespace_class = domains.behaviour(domains.namespace_class, case=MODULE)
