@@ -12,6 +12,7 @@
 # instead of pyenv's oldest and newest, separated by blanks).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+unset PYTHONPATH
 bundle=/etc/pki/tls/certs/ca-bundle.crt
 
 if [ "${1:-}" = --inside ]; then
