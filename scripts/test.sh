@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Core, C++ tests and the extension with its test fixture module, built from this tree into
 # build-test/ and staged as a package there; every Python step below imports that build,
 # never an installed one.

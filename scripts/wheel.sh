@@ -69,7 +69,8 @@ apt_sources() {
     n=$((n + 1))
     sed 's/^Types:.*/Types: deb-src/' "$f" > "$apt_dir/sources/$n.sources"
   done
-  apt-get "${apt_opts[@]}" update >/dev/null
+  # A repository without source packages fails its part of the update, not the rest.
+  apt-get "${apt_opts[@]}" update >/dev/null || say "apt-get update reported errors (above); going on"
   apt_ready=1
 }
 
@@ -80,10 +81,13 @@ debian_source() {
   ver=$(dpkg-query -W -f '${Version}' "$bin")
   apt_sources
   tmp=$(mktemp -d "$cache/fetch.XXXXXX")
+  # The installed version's source, else the newest one the sources offer.
   (cd "$tmp" && { apt-get "${apt_opts[@]}" source --download-only "$src=$ver" >/dev/null 2>&1 ||
-                  apt-get "${apt_opts[@]}" source --download-only "$src" >/dev/null; })
+                  apt-get "${apt_opts[@]}" source --download-only "$src" >/dev/null; }) ||
+    { say "cannot fetch Debian's source package $src (needs apt access to the source archives)"; exit 1; }
   rm -rf "$dest"
-  dpkg-source -x "$tmp"/"$src"_*.dsc "$dest" >/dev/null 2>&1
+  dpkg-source -x "$tmp"/"$src"_*.dsc "$dest" >"$tmp/unpack.log" 2>&1 ||
+    { cat "$tmp/unpack.log"; say "cannot unpack $src (needs dpkg-dev)"; exit 1; }
   rm -rf "$tmp"
 }
 
