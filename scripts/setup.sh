@@ -17,4 +17,4 @@ python3 -m pip install -q --upgrade "scikit-build-core>=0.9" cmake ninja pytest 
 python3 -m pip install -q -r tests/requirements.txt
 # The libraries the benchmark compares quarn with.
 python3 -m pip install -q -r bench/requirements.txt
-python3 -m pip install -q --no-build-isolation .
+CMAKE_BUILD_PARALLEL_LEVEL=${QUARN_JOBS:-$(nproc)} python3 -m pip install -q --no-build-isolation .
