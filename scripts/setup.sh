@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs everything quarn needs on a fresh Debian machine, then builds and installs the package.
+# Installs everything quarn's development needs on a fresh Debian machine (system packages, build
+# and test tools, the benchmark's libraries), then builds and installs the package itself: the
+# release build, without the test fixture module (scripts/test.sh builds that for itself).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,11 +11,10 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl \
-  clang-14 libclang-rt-14-dev >/dev/null
+  clang-14 libclang-rt-14-dev dpkg-dev >/dev/null
 
 python3 -m pip install -q --upgrade "scikit-build-core>=0.9" cmake ninja pytest mypy
 python3 -m pip install -q -r tests/requirements.txt
 # The libraries the benchmark compares quarn with.
 python3 -m pip install -q -r bench/requirements.txt
-# With the private test fixture module, which the Python tests use.
-python3 -m pip install -q --no-build-isolation -C cmake.define.QUARN_TEST_FIXTURES=ON .
+CMAKE_BUILD_PARALLEL_LEVEL=${QUARN_JOBS:-$(nproc)} python3 -m pip install -q --no-build-isolation .

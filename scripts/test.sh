@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Runs the whole test suite: the C++ unit tests under CTest (plain, then under the
-# sanitizers), short fuzz runs, the stub checks, the Python tests and a smoke run of the
-# benchmark.
+# Runs the whole test suite over the tree it is run in: the C++ unit tests under CTest
+# (plain, then under the sanitizers), short fuzz runs, the stub checks, the Python tests, a
+# smoke run of the benchmark, then the release wheel and its check on a machine without the
+# system's libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build/tests -G Ninja -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/tests -j "$jobs"
-ctest --test-dir build/tests --output-on-failure -j "$jobs"
+jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Core, C++ tests and the extension with its test fixture module, built from this tree into
+# build-test/ and staged as a package there; every Python step below imports that build,
+# never an installed one.
+QUARN_JOBS=$jobs bash scripts/dev-build.sh test
+export PYTHONPATH=$(pwd)/build-test/stage
+python3 -c 'import sys, quarn; sys.exit(0 if quarn.__file__.startswith(sys.argv[1]) else 1)' "$PYTHONPATH/" ||
+  { echo "error: quarn does not import from $PYTHONPATH" >&2; exit 1; }
+ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 # The same C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer (any finding
 # fails), then a short fixed run of every fuzz target over its corpus. One clang build
@@ -23,8 +29,8 @@ QUARN_FUZZ_BUILD_DIR=build/harden QUARN_JOBS=$jobs bash scripts/fuzz.sh --runs 5
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 # The committed facade package and stubs must match the generator, and pass stubtest
-# against the installed package.
-bash scripts/check-stubs.sh
+# against the staged build.
+QUARN_STUBS_BUILD_DIR=build-test QUARN_STUBTEST_PATH=build-test/stage bash scripts/check-stubs.sh
 
 if [ -d tests/python ] && ls tests/python/test_*.py >/dev/null 2>&1; then
   (cd tests/python && python3 -m pytest -q -p no:cacheprovider)
@@ -40,3 +46,9 @@ PYTHONMALLOC=malloc QUARN_JOBS=$jobs \
 # A few seconds of the benchmark, so it cannot rot: it fails only when a contender is
 # missing or returns wrong rows, never on timings.
 python3 bench/run.py --smoke --strict --json build/bench-smoke.json
+
+# The release wheel (scripts/wheel.sh), then the wheel as another machine sees it: no system
+# libcurl, OpenSSL or simdjson, the trust store at another distribution's path, installed into
+# fresh venvs of the oldest and newest CPython at hand.
+QUARN_JOBS=$jobs bash scripts/wheel.sh build/wheel-dist
+bash tests/wheel/portable.sh build/wheel-dist/quarn-*.whl

@@ -6,6 +6,7 @@
 // calls of one client therefore reuse one keep-alive connection, separate clients never
 // share connections, and calls from several threads run in parallel, each on its own handle.
 #include "transport.h"
+#include "trust.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -270,8 +271,7 @@ size_t on_body(char* data, size_t size, size_t nmemb, void* userdata) {
   return n;
 }
 
-// Where OpenSSL's default verify paths point, read once: SSL_CERT_FILE and SSL_CERT_DIR
-// when set, else the library's compiled-in bundle file and directory.
+// Read once, when an executor is made.
 const char* env_for_trust(const char* name) {
 #if defined(__GLIBC__)
   return secure_getenv(name);
@@ -280,25 +280,22 @@ const char* env_for_trust(const char* name) {
 #endif
 }
 
-struct TrustPaths {
-  std::string file;
-  std::string dir;
-  static TrustPaths from_environment() {
-    TrustPaths p;
-    const char* file = env_for_trust(X509_get_default_cert_file_env());
-    const char* dir = env_for_trust(X509_get_default_cert_dir_env());
-    p.file = file ? file : X509_get_default_cert_file();
-    p.dir = dir ? dir : X509_get_default_cert_dir();
-    return p;
-  }
-};
+// Where trust may come from, best first: SSL_CERT_FILE and SSL_CERT_DIR when either is set,
+// else OpenSSL's compiled-in bundle file and directory, then the system locations of the major
+// distributions (a library built on one distribution finds the store of another).
+std::vector<TrustLocation> trust_order_from_environment() {
+  return trust_search_order(env_for_trust(X509_get_default_cert_file_env()),
+                            env_for_trust(X509_get_default_cert_dir_env()), X509_get_default_cert_file(),
+                            X509_get_default_cert_dir());
+}
 
 // The trust store, loaded at the first TLS connection (parsing a system bundle takes a
-// noticeable time, and plain-HTTP clients never need it). It is what
-// X509_STORE_set_default_paths builds, from the paths captured when the executor was made.
+// noticeable time, and plain-HTTP clients never need it), from the first location of the
+// order captured when the executor was made that holds certificates. When none does, the
+// store stays empty and every certificate fails verification.
 class TrustStore {
  public:
-  explicit TrustStore(TrustPaths paths) : paths_(std::move(paths)) {}
+  explicit TrustStore(std::vector<TrustLocation> order) : order_(std::move(order)) {}
   ~TrustStore() {
     if (store_ != nullptr) X509_STORE_free(store_);
   }
@@ -306,19 +303,14 @@ class TrustStore {
     std::call_once(once_, [this] {
       X509_STORE* store = X509_STORE_new();
       if (store == nullptr) return;
-      X509_LOOKUP* file = X509_STORE_add_lookup(store, X509_LOOKUP_file());
-      if (file != nullptr && !paths_.file.empty()) X509_load_cert_crl_file(file, paths_.file.c_str(), X509_FILETYPE_PEM);
-      X509_LOOKUP* dir = X509_STORE_add_lookup(store, X509_LOOKUP_hash_dir());
-      if (dir != nullptr && !paths_.dir.empty()) X509_LOOKUP_add_dir(dir, paths_.dir.c_str(), X509_FILETYPE_PEM);
-      // Missing files or directories are not an error, as for every OpenSSL program.
-      ERR_clear_error();
+      load_first_holding(order_, [store](const TrustLocation& l) { return load_trust_location(store, l); });
       store_ = store;
     });
     return store_;
   }
 
  private:
-  TrustPaths paths_;
+  std::vector<TrustLocation> order_;
   std::once_flag once_;
   X509_STORE* store_ = nullptr;
 };
@@ -354,7 +346,7 @@ bool sendable_field(const HeaderField& f) {
 class DefaultHttpExecutor final : public HttpExecutor {
  public:
   DefaultHttpExecutor(std::chrono::nanoseconds timeout, std::chrono::nanoseconds connect_timeout, ProxySettings proxies,
-                      TrustPaths trust)
+                      std::vector<TrustLocation> trust)
       : timeout_(timeout),
         timeout_ms_(to_millis(timeout)),
         connect_timeout_ms_(std::max<long>(1, to_millis(connect_timeout))),
@@ -474,8 +466,8 @@ ExchangeOutcome DefaultHttpExecutor::execute(TransportRequest request) const {
       curl_easy_setopt(h, CURLOPT_PROXY_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)) == CURLE_OK &&
       curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
       curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-      // Trust comes from OpenSSL's default verify paths (SSL_CERT_FILE, SSL_CERT_DIR or
-      // the system store), installed by on_ssl_ctx, not from libcurl's compiled-in bundle.
+      // Trust comes from SSL_CERT_FILE, SSL_CERT_DIR or the system store (TrustStore),
+      // installed by on_ssl_ctx, not from libcurl's compiled-in bundle.
       curl_easy_setopt(h, CURLOPT_CAINFO, nullptr) == CURLE_OK &&
       curl_easy_setopt(h, CURLOPT_CAPATH, nullptr) == CURLE_OK &&
       curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L) == CURLE_OK &&
@@ -524,7 +516,7 @@ std::shared_ptr<HttpExecutor> make_default_executor(std::chrono::nanoseconds tim
   try {
     ProxySettings proxies = read_proxy_environment();
     auto exec = std::make_shared<DefaultHttpExecutor>(timeout, connect_timeout, std::move(proxies),
-                                                      TrustPaths::from_environment());
+                                                      trust_order_from_environment());
     if (!exec->prime()) return nullptr;
     return exec;
   } catch (...) {

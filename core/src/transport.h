@@ -78,8 +78,9 @@ class HttpExecutor {
 };
 
 // The default executor over libcurl: pooled HTTP/1.1 connections, redirects off, TLS
-// verified through OpenSSL's default verify paths. nullptr when the HTTP client cannot be
-// constructed.
+// verified against SSL_CERT_FILE/SSL_CERT_DIR when set, else the system's trust store
+// (OpenSSL's compiled-in locations, or those of the major distributions; see trust.h).
+// nullptr when the HTTP client cannot be constructed.
 std::shared_ptr<HttpExecutor> make_default_executor(std::chrono::nanoseconds timeout,
                                                     std::chrono::nanoseconds connect_timeout);
 

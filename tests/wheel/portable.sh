@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The release wheel as another Linux machine sees it. In a private mount namespace (root and
+# unshare needed; skipped otherwise) the system's libcurl, libsimdjson and OpenSSL libraries and
+# their development files are hidden, and the trust store lives only at Fedora's path
+# (/etc/pki/tls/certs/ca-bundle.crt, holding a test CA; /etc/ssl and OpenSSL's compiled-in
+# directory are gone). There, for the oldest and the newest CPython of pyenv (3.10 and later),
+# a fresh venv installs the wheel and check.py imports it, makes one HTTPS call to a loopback
+# server whose certificate only that bundle trusts and round-trips a model through pickle.
+#
+#   tests/wheel/portable.sh WHEEL
+# Environment: PYENV_ROOT (default ~/.pyenv), QUARN_PORTABLE_PYTHONS (interpreters to use
+# instead of pyenv's oldest and newest, separated by blanks).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+unset PYTHONPATH
+bundle=/etc/pki/tls/certs/ca-bundle.crt
+
+if [ "${1:-}" = --inside ]; then
+  # ---- inside the namespace: hide, move, then check each interpreter ------------------------
+  tmp=$2; wheel=$3; ports=$4; shift 4
+  empty_file=$tmp/empty; empty_dir=$tmp/empty.d
+  : > "$empty_file"; mkdir -p "$empty_dir"
+  hidden=0
+  while IFS= read -r f; do
+    mount --bind "$empty_file" "$f"; hidden=$((hidden + 1))
+  done < <(find /usr/lib /usr/local/lib -xdev -type f \( -name 'libcurl*' -o -name 'libsimdjson*' \
+             -o -name 'libssl*' -o -name 'libcrypto*' -o -name 'libcurl.pc' -o -name 'simdjson.pc' \
+             -o -name 'openssl.pc' -o -name 'libssl.pc' -o -name 'libcrypto.pc' \) 2>/dev/null)
+  for d in /usr/include/curl /usr/include/x86_64-linux-gnu/curl /usr/include/openssl \
+           /usr/include/x86_64-linux-gnu/openssl /usr/lib/x86_64-linux-gnu/cmake/simdjson /usr/lib/ssl; do
+    if [ -d "$d" ]; then mount --bind "$empty_dir" "$d"; hidden=$((hidden + 1)); fi
+  done
+  for f in /usr/include/simdjson.h; do
+    if [ -f "$f" ]; then mount --bind "$empty_file" "$f"; hidden=$((hidden + 1)); fi
+  done
+  # A private /etc without /etc/ssl, its trust store at the Fedora path only.
+  cp -a /etc "$tmp/etc"
+  rm -rf "$tmp/etc/ssl"
+  mkdir -p "$tmp$(dirname "$bundle")"
+  cp "$tmp/ca.pem" "$tmp$bundle"
+  mount --bind "$tmp/etc" /etc
+  echo "portable: hid $hidden system library and development paths; trust store only at $bundle"
+  if python3 -c 'import ctypes; ctypes.CDLL("libcurl.so.4")' 2>/dev/null; then
+    echo "portable: libcurl is still loadable; the hiding failed" >&2; exit 1
+  fi
+  unset SSL_CERT_FILE SSL_CERT_DIR
+  export PIP_CONFIG_FILE=/dev/null PIP_DISABLE_PIP_VERSION_CHECK=1 PIP_NO_INDEX=1
+  for py in "$@"; do
+    venv=$tmp/venv-$(basename "$(dirname "$(dirname "$py")")")
+    "$py" -m venv "$venv"
+    "$venv/bin/python" -m pip install -q --no-deps "$wheel"
+    (cd "$tmp" && "$venv/bin/python" "$here/check.py" $ports "$bundle")
+  done
+  exit 0
+fi
+
+wheel=$(realpath "${1:?usage: portable.sh WHEEL}")
+if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null; then
+  echo "portable: SKIPPED: hiding the system libraries needs root and a private mount namespace (unshare -m)"
+  exit 0
+fi
+
+if [ -n "${QUARN_PORTABLE_PYTHONS:-}" ]; then
+  read -r -a pythons <<< "$QUARN_PORTABLE_PYTHONS"
+else
+  pyenv_root=${PYENV_ROOT:-$HOME/.pyenv}
+  versions=()
+  for d in "$pyenv_root"/versions/3.*; do
+    v=$(basename "$d")
+    # CPython 3.10 and later (the wheel's floor), each with an interpreter.
+    if [[ "$v" =~ ^3\.([0-9]+)\.[0-9]+$ ]] && [ "${BASH_REMATCH[1]}" -ge 10 ] && [ -x "$d/bin/python3" ]; then
+      versions+=("$v")
+    fi
+  done
+  if [ ${#versions[@]} -eq 0 ]; then
+    echo "portable: SKIPPED: no CPython 3.10 or later under $pyenv_root/versions"
+    exit 0
+  fi
+  mapfile -t sorted < <(printf '%s\n' "${versions[@]}" | sort -V)
+  pythons=("$pyenv_root/versions/${sorted[0]}/bin/python3")
+  if [ ${#sorted[@]} -gt 1 ]; then pythons+=("$pyenv_root/versions/${sorted[-1]}/bin/python3"); fi
+  if [ ${#sorted[@]} -lt 2 ]; then echo "portable: only CPython ${sorted[0]} is available: checking that one"; fi
+fi
+
+tmp=$(mktemp -d /tmp/quarn-portable-XXXXXX)
+server=""
+cleanup() {
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# A test CA, a server certificate for 127.0.0.1 it signs, and a stranger nobody trusts.
+ossl() { openssl "$@" >/dev/null 2>&1; }
+ossl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=quarn portable test CA" \
+  -keyout "$tmp/ca.key" -out "$tmp/ca.pem"
+ossl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout "$tmp/server.key" -out "$tmp/server.csr"
+printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n' > "$tmp/server.ext"
+ossl x509 -req -in "$tmp/server.csr" -CA "$tmp/ca.pem" -CAkey "$tmp/ca.key" -CAcreateserial -days 2 \
+  -extfile "$tmp/server.ext" -out "$tmp/server.pem"
+ossl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1" \
+  -keyout "$tmp/stranger.key" -out "$tmp/stranger.pem"
+
+python3 "$here/serve.py" "$tmp" &
+server=$!
+for _ in $(seq 100); do [ -f "$tmp/ports" ] && break; sleep 0.05; done
+[ -f "$tmp/ports" ] || { echo "portable: the loopback servers did not start" >&2; exit 1; }
+
+unshare -m --propagation private bash "$0" --inside "$tmp" "$wheel" "$(cat "$tmp/ports")" "${pythons[@]}"
