@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "decode_json.h"
@@ -305,6 +306,39 @@ TEST(DecodeJson, MalformedJsonFailsEvenInsideSkippedValues) {
   }
   // Invalid UTF-8 anywhere.
   EXPECT_FALSE(decodes(QuoteShort::desc(), "[{\"symbol\":\"A\xff\",\"price\":1,\"change\":2,\"volume\":3}]"));
+}
+
+TEST(DecodeJson, StringsReadAsWrittenOrUnescaped) {
+  auto label = [](const std::string& json_text) -> std::optional<std::string> {
+    auto list = decode(TestSingle::desc(), "[{\"label\":" + json_text + "}]");
+    if (!list) return std::nullopt;
+    return list->get<TestSingle>(0).label;
+  };
+  // Texts without escapes, of every length around the reader's 8-byte steps and with
+  // multi-byte characters, read as written.
+  for (size_t n = 0; n <= 20; ++n) {
+    std::string t(n, 'x');
+    if (n >= 4) t.replace(n / 2, 2, "\xc3\xa9");
+    EXPECT_EQ(label("\"" + t + "\""), t) << n;
+  }
+  // Escapes at the start, past the first word and at the end read unescaped.
+  const std::pair<const char*, const char*> escaped[] = {
+      {R"("\"")", "\""},
+      {R"("abcdefghij\\k")", "abcdefghij\\k"},
+      {R"("abcdefgh\u00e9\n")", "abcdefgh\xc3\xa9\n"},
+      {R"("\/abcdefghijklmnop\ud83d\ude00")", "/abcdefghijklmnop\xf0\x9f\x98\x80"},
+  };
+  for (const auto& [json_text, text] : escaped) EXPECT_EQ(label(json_text), text) << json_text;
+  // A raw control character or invalid UTF-8 refuses the reply, in a string that is read and
+  // in one that is skipped (an unknown key's, at the top or nested).
+  const char* bad[] = {"a\x01", "abcdefghij\x1f", "tab\there", "\n", "a\xff", "abcdefghij\xc3", "\xc0\x80", "\xed\xa0\x80"};
+  for (const char* b : bad) {
+    const std::string quoted = std::string("\"") + b + "\"";
+    EXPECT_FALSE(label(quoted)) << quoted;
+    const std::string row = R"([{"symbol":"A","price":1,"change":2,"volume":3,"x":)";
+    EXPECT_FALSE(decodes(QuoteShort::desc(), row + quoted + "}]")) << quoted;
+    EXPECT_FALSE(decodes(QuoteShort::desc(), row + R"(["ok",{"y":)" + quoted + "}]}]")) << quoted;
+  }
 }
 
 // Arrays nested `levels` deep (levels >= 1) around the number 1.
