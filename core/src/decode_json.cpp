@@ -314,18 +314,18 @@ class Reader {
     od::object obj;
     if (v.get_object().get(obj)) return false;
     const uint32_t n = desc.field_count;
-    const uint32_t words = (n + 63) / 64;
-    uint64_t inline_seen[kInlineSeenWords] = {};
+    // Fields seen so far. While the members come in table order from the first field on
+    // (the common case), the seen fields are exactly the first `matched` ones: a member
+    // matching field `matched` is the next one and any lower field a duplicate, and no bits
+    // are kept. The first member out of that order writes the bits and the set takes over.
+    bool in_order = true;
+    uint64_t inline_seen[kInlineSeenWords];
     std::vector<uint64_t> heap_seen;
     uint64_t* seen = inline_seen;
-    if (words > kInlineSeenWords) {
-      heap_seen.assign(words, 0);
-      seen = heap_seen.data();
-    }
-    uint32_t next = 0;  // the field after the last one matched: the likely next key
     // The raw guess compares the key's bytes as written, which is exact only for declared keys
     // without a quote or backslash; a record with such a key matches unescaped keys alone.
     const uint32_t guesses = (desc.traits & rec::kRecordHasEscapedKey) ? 0 : n;
+    uint32_t next = 0;  // the field after the last one matched: the likely next key
     uint32_t matched = 0;
     for (auto child : obj) {
       // The member is read where the iterator holds it: copying it out cost a store-forwarding
@@ -350,23 +350,42 @@ class Reader {
         continue;
       }
       const auto i = static_cast<uint32_t>(idx);
-      const uint64_t bit = uint64_t(1) << (i & 63);
       const FieldDesc& fd = desc.fields[i];
-      if (seen[i >> 6] & bit) {  // duplicate field
+      bool duplicate;
+      if (in_order && i <= matched) {
+        duplicate = i < matched;
+      } else {
+        if (in_order) {
+          in_order = false;
+          const uint32_t words = (n + 63) / 64;
+          if (words > kInlineSeenWords) {
+            heap_seen.resize(words);
+            seen = heap_seen.data();
+          }
+          std::fill(seen, seen + words, uint64_t(0));
+          for (uint32_t w = 0; w < matched / 64; ++w) seen[w] = ~uint64_t(0);
+          if (matched % 64) seen[matched / 64] = (uint64_t(1) << (matched % 64)) - 1;
+        }
+        const uint64_t bit = uint64_t(1) << (i & 63);
+        duplicate = (seen[i >> 6] & bit) != 0;
+        seen[i >> 6] |= bit;
+      }
+      if (duplicate) {
         if constexpr (Track) trace.fail_field(fd, at, "duplicate field");
         return false;
       }
-      seen[i >> 6] |= bit;
       ++matched;
-      if (!field(f.value(), fd, base + fd.offset, depth + 1)) {
+      const bool ok = fd.shape == Shape::Plain ? plain(f.value(), fd, base + fd.offset, depth + 1)
+                                               : field(f.value(), fd, base + fd.offset, depth + 1);
+      if (!ok) {
         if constexpr (Track) trace.fail_field(fd, at, kRefused);
         return false;
       }
       next = i + 1;
     }
     if (matched == n) return true;  // every field seen (duplicates are refused above)
-    for (uint32_t i = 0; i < n; ++i) {
-      if (!(seen[i >> 6] & (uint64_t(1) << (i & 63))) && rec::key_required(desc.fields[i])) {
+    for (uint32_t i = in_order ? matched : 0; i < n; ++i) {
+      if ((in_order || !(seen[i >> 6] & (uint64_t(1) << (i & 63)))) && rec::key_required(desc.fields[i])) {
         if constexpr (Track) trace.fail_field(desc.fields[i], start, "missing field");
         return false;
       }
