@@ -2,7 +2,8 @@
 //
 // Checks: a refusal always comes with a description; an accepted text writes back as compact
 // JSON that parses to an equal value and writes back identically; the reply reader over the
-// same text inside an array agrees with the parser on whether it is JSON, and on the value.
+// same text inside an array agrees with the parser on whether it is JSON, and on the value;
+// the number check agrees with the grammar's scan on the whole text.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,11 @@ using namespace quarn;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
+  // The number check's fast path accepts exactly what the grammar's scan accepts.
+  if (json::is_json_number(text) != json::is_json_number_scan(text)) {
+    std::fprintf(stderr, "number check and grammar scan disagree\n");
+    std::abort();
+  }
   json::Value v;
   std::string error;
   // One level less than the limit: the reply reader's array below adds one.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "workspace.h"
+
 namespace quarn {
 
 void ByteBuffer::reserve(size_t n) {
@@ -32,6 +34,18 @@ void ByteBuffer::append(const char* bytes, size_t n) {
   size_ = needed;
   // The bytes after the end may hold older content after clear(); keep the padding zeroed.
   std::memset(data_ + size_, 0, kBodyPadding);
+}
+
+namespace {
+constinit workspace::Kept<ByteBuffer> kept_body;
+}
+
+std::shared_ptr<ByteBuffer> large_body_buffer(size_t capacity) {
+  std::unique_ptr<ByteBuffer> buf = kept_body.take();
+  if (!buf) buf = std::make_unique<ByteBuffer>();
+  buf->clear();
+  buf->reserve(capacity);
+  return std::shared_ptr<ByteBuffer>(buf.release(), [](ByteBuffer* b) { kept_body.give(std::unique_ptr<ByteBuffer>(b)); });
 }
 
 }  // namespace quarn

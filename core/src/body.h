@@ -25,7 +25,10 @@ class ByteBuffer {
   // Appends bytes, growing geometrically; keeps padding zeroed after the end.
   void append(const char* bytes, size_t n);
   void reserve(size_t n);
-  void clear() { size_ = 0; }
+  void clear() {
+    size_ = 0;
+    if (data_ != nullptr) std::memset(data_, 0, kBodyPadding);
+  }
 
  private:
   static constexpr char kEmpty[kBodyPadding] = {};
@@ -35,5 +38,13 @@ class ByteBuffer {
 };
 
 using BodyBuffer = std::shared_ptr<const ByteBuffer>;
+
+// Bodies expected to reach this size are read into the process's kept large body buffer.
+inline constexpr size_t kKeptBodyMin = size_t(8) << 20;
+
+// An empty buffer with room for `capacity` bytes for a large body: the one kept from an
+// earlier reply when no other call holds it, else a new one. Whichever it is goes back to the
+// keeper (workspace.h) when its last owner drops it.
+std::shared_ptr<ByteBuffer> large_body_buffer(size_t capacity);
 
 }  // namespace quarn

@@ -12,6 +12,7 @@
 #include "redactor.h"
 #include "transport.h"
 #include "url.h"
+#include "workspace.h"
 
 namespace quarn {
 
@@ -31,6 +32,10 @@ struct ClientInner {
   uint64_t max_response_body_bytes = 0;
   bool custom_executor = false;  // the executor was supplied by the caller
   bool follow_redirects = true;
+  // A client going away gives back the large-reply workspace kept for the next call.
+  struct ReleaseWorkspace {
+    ~ReleaseWorkspace() { workspace::release_kept_workspace(); }
+  } release_workspace;
 
   bool is_reserved_header(std::string_view lower_name) const {
     for (const auto& n : reserved_header_names)

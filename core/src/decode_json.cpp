@@ -8,10 +8,19 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
 
 #include "field_codecs.h"
+#include "workspace.h"
 
 namespace quarn {
 
@@ -26,9 +35,10 @@ namespace {
 static_assert(kBodyPadding >= simdjson::SIMDJSON_PADDING, "body buffers must carry the parser's padding");
 
 constexpr int kMaxDepth = json::kMaxDepth;
-// Bodies above this size are parsed with a parser of their own, released afterwards, so that
-// a thread does not keep buffers sized for its largest reply (a bulk dataset, say); replies
-// below it reuse the thread's parser and its already mapped buffers.
+// Bodies above this size are parsed with the process's one kept large parser (or one of their
+// own when another thread holds it), so that a thread does not keep buffers sized for its
+// largest reply (a bulk dataset, say) for good; replies below it reuse the thread's parser
+// and its already mapped buffers.
 constexpr size_t kLargeBody = size_t(16) << 20;
 // Fields per record that the reader's seen-set covers without allocating.
 constexpr uint32_t kInlineSeenWords = 8;
@@ -72,11 +82,37 @@ inline bool raw_key_is(const char* p, const char* key, size_t len) {
   return p[len] == '"';
 }
 
+// The first quote or backslash at or after `p`, which is inside a JSON string of the body
+// (just after its opening quote, say). The string's closing quote comes at the latest, and
+// after it at least kBodyPadding bytes stay readable, so the scan reads 16 bytes at a time.
+inline const char* quote_or_backslash(const char* p) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  for (;; p += 16) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned hit = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(w, quote), _mm_cmpeq_epi8(w, backslash))));
+    if (hit != 0) return p + std::countr_zero(hit);
+  }
+#else
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  for (;; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t q = w ^ (kOnes * '"'), b = w ^ (kOnes * '\\');
+    // A set high bit for every zero byte of q or b; bits above the first may be spurious.
+    if ((((q - kOnes) & ~q) | ((b - kOnes) & ~b)) & kHighs) {
+      while (*p != '"' && *p != '\\') ++p;
+      return p;
+    }
+  }
+#endif
+}
+
 // The key of a member: the raw bytes when they hold no escape, else the unescaped text.
 bool member_key(od::field& field, std::string_view& key) {
   const char* p = field.key().raw();
-  const char* q = p;
-  while (*q != '"' && *q != '\\') ++q;
+  const char* q = quote_or_backslash(p);
   if (*q == '"') {
     key = std::string_view(p, static_cast<size_t>(q - p));
     return true;
@@ -84,7 +120,22 @@ bool member_key(od::field& field, std::string_view& key) {
   return !field.unescaped_key().get(key);
 }
 
-bool get_text(od::value& v, std::string_view& out) { return !v.get_string().get(out); }
+// The text of a string value. One without escapes is the bytes between its quotes, taken
+// from the body as they stand; only one with an escape is unescaped into the parser's string
+// buffer. The document's first pass has already refused invalid UTF-8 and unescaped control
+// characters in every string, so the raw bytes are the text the parser would give.
+bool get_text(od::value& v, std::string_view& out) {
+  od::raw_json_string raw;
+  if (v.get_raw_json_string().get(raw)) return false;
+  const char* p = raw.raw();
+  const char* q = quote_or_backslash(p);
+  if (*q == '"') {
+    out = std::string_view(p, static_cast<size_t>(q - p));
+    return true;
+  }
+  // A scalar read again is read from its start: the parser unescapes the same string.
+  return !v.get_string().get(out);
+}
 
 // Where a tracked read failed, collected while the failure unwinds (innermost first).
 struct Trace {
@@ -263,18 +314,18 @@ class Reader {
     od::object obj;
     if (v.get_object().get(obj)) return false;
     const uint32_t n = desc.field_count;
-    const uint32_t words = (n + 63) / 64;
-    uint64_t inline_seen[kInlineSeenWords] = {};
+    // Fields seen so far. While the members come in table order from the first field on
+    // (the common case), the seen fields are exactly the first `matched` ones: a member
+    // matching field `matched` is the next one and any lower field a duplicate, and no bits
+    // are kept. The first member out of that order writes the bits and the set takes over.
+    bool in_order = true;
+    uint64_t inline_seen[kInlineSeenWords];
     std::vector<uint64_t> heap_seen;
     uint64_t* seen = inline_seen;
-    if (words > kInlineSeenWords) {
-      heap_seen.assign(words, 0);
-      seen = heap_seen.data();
-    }
-    uint32_t next = 0;  // the field after the last one matched: the likely next key
     // The raw guess compares the key's bytes as written, which is exact only for declared keys
     // without a quote or backslash; a record with such a key matches unescaped keys alone.
     const uint32_t guesses = (desc.traits & rec::kRecordHasEscapedKey) ? 0 : n;
+    uint32_t next = 0;  // the field after the last one matched: the likely next key
     uint32_t matched = 0;
     for (auto child : obj) {
       // The member is read where the iterator holds it: copying it out cost a store-forwarding
@@ -299,23 +350,42 @@ class Reader {
         continue;
       }
       const auto i = static_cast<uint32_t>(idx);
-      const uint64_t bit = uint64_t(1) << (i & 63);
       const FieldDesc& fd = desc.fields[i];
-      if (seen[i >> 6] & bit) {  // duplicate field
+      bool duplicate;
+      if (in_order && i <= matched) {
+        duplicate = i < matched;
+      } else {
+        if (in_order) {
+          in_order = false;
+          const uint32_t words = (n + 63) / 64;
+          if (words > kInlineSeenWords) {
+            heap_seen.resize(words);
+            seen = heap_seen.data();
+          }
+          std::fill(seen, seen + words, uint64_t(0));
+          for (uint32_t w = 0; w < matched / 64; ++w) seen[w] = ~uint64_t(0);
+          if (matched % 64) seen[matched / 64] = (uint64_t(1) << (matched % 64)) - 1;
+        }
+        const uint64_t bit = uint64_t(1) << (i & 63);
+        duplicate = (seen[i >> 6] & bit) != 0;
+        seen[i >> 6] |= bit;
+      }
+      if (duplicate) {
         if constexpr (Track) trace.fail_field(fd, at, "duplicate field");
         return false;
       }
-      seen[i >> 6] |= bit;
       ++matched;
-      if (!field(f.value(), fd, base + fd.offset, depth + 1)) {
+      const bool ok = fd.shape == Shape::Plain ? plain(f.value(), fd, base + fd.offset, depth + 1)
+                                               : field(f.value(), fd, base + fd.offset, depth + 1);
+      if (!ok) {
         if constexpr (Track) trace.fail_field(fd, at, kRefused);
         return false;
       }
       next = i + 1;
     }
     if (matched == n) return true;  // every field seen (duplicates are refused above)
-    for (uint32_t i = 0; i < n; ++i) {
-      if (!(seen[i >> 6] & (uint64_t(1) << (i & 63))) && rec::key_required(desc.fields[i])) {
+    for (uint32_t i = in_order ? matched : 0; i < n; ++i) {
+      if ((in_order || !(seen[i >> 6] & (uint64_t(1) << (i & 63)))) && rec::key_required(desc.fields[i])) {
         if constexpr (Track) trace.fail_field(desc.fields[i], start, "missing field");
         return false;
       }
@@ -485,6 +555,32 @@ class Reader {
 };
 
 thread_local od::parser tl_parser;
+// The parser for bodies above kLargeBody, kept between calls (workspace.h).
+constinit workspace::Kept<od::parser> large_parser;
+
+// The parser of one body: the thread's own for ordinary replies, the kept large one (or a new
+// one, when another call holds it) above kLargeBody, given back once the body is read.
+class ParserFor {
+ public:
+  explicit ParserFor(size_t body_size) {
+    if (body_size > kLargeBody) {
+      large_ = large_parser.take();
+      if (!large_) large_.reset(new (std::nothrow) od::parser());
+      // Without memory for even the parser object, a parser of this frame fails as it would.
+      if (!large_) fallback_.emplace();
+    }
+  }
+  ~ParserFor() {
+    if (large_) large_parser.give(std::move(large_));
+  }
+  ParserFor(const ParserFor&) = delete;
+  ParserFor& operator=(const ParserFor&) = delete;
+  od::parser& get() { return large_ ? *large_ : fallback_ ? *fallback_ : tl_parser; }
+
+ private:
+  std::unique_ptr<od::parser> large_;
+  std::optional<od::parser> fallback_;
+};
 
 // Runs `each` on every element of the body's top-level array, then checks that nothing but
 // white space follows. Once the first element has been read, `expect` is told how many
@@ -494,8 +590,8 @@ template <class Expect, class Each>
 bool for_each_element(const BodyBuffer& body, Expect&& expect, Each&& each) {
   if (!body) return false;
   const ByteBuffer& b = *body;
-  od::parser local;
-  od::parser& parser = b.size() > kLargeBody ? local : tl_parser;
+  ParserFor parser_for(b.size());  // outlives the document and its iterators below
+  od::parser& parser = parser_for.get();
   od::document doc;
   if (parser.iterate(b.data(), b.size(), b.size() + kBodyPadding).get(doc)) return false;
   od::array arr;

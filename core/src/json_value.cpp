@@ -196,7 +196,7 @@ size_t scan_number(std::string_view s) {
 }
 }  // namespace
 
-bool is_json_number(std::string_view text) {
+bool is_json_number_scan(std::string_view text) {
   return !text.empty() && scan_number(text) == text.size();
 }
 

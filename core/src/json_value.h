@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,13 @@ bool parse_object(std::string_view text, Value& out, std::string* error = nullpt
 void canonicalize_exponents(Value& v);
 
 // ---- number texts ---------------------------------------------------------------------------
-// True when `text` is exactly one JSON number by the RFC 8259 grammar (no blanks).
-bool is_json_number(std::string_view text);
+// True when `text` is exactly one JSON number by the RFC 8259 grammar (no blanks). The
+// common plain integers of at most 16 digits (with an optional "-", no leading zero) are
+// answered by a word-wide digit test; every other text goes through the grammar's scan, so
+// the accepted set is that of is_json_number_scan exactly.
+inline bool is_json_number(std::string_view text);
+// The grammar's byte-wise scan behind is_json_number (the reference for its fast path).
+bool is_json_number_scan(std::string_view text);
 // True for an optional "-" followed by one or more ASCII digits and nothing else.
 bool is_integer_literal(std::string_view text);
 // The text a raw JSON value keeps for a number read from JSON: the text as written, except
@@ -91,5 +97,40 @@ std::string canonical_number(std::string_view text);
 // Reads a JSON number text as a double; false when the value is not finite (e.g. 1e400).
 // Magnitudes below the smallest double read as a zero of the number's sign.
 bool read_finite_double(std::string_view text, double* out);
+
+namespace detail {
+// True when the `n` bytes at `p` (1 <= n <= 16) are all ASCII digits. Reads only those bytes:
+// two overlapping words for 8 bytes or more, else two overlapping halves, else three bytes
+// with '0' in the unused ones.
+inline bool all_digits_1_16(const char* p, size_t n) {
+  uint64_t a, b;
+  if (n >= 8) {
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+  } else if (n >= 4) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    a = b = uint64_t(lo) | (uint64_t(hi) << 32);
+  } else {
+    a = b = uint64_t(0x3030303030000000) | uint64_t(static_cast<unsigned char>(p[0])) |
+            (uint64_t(static_cast<unsigned char>(p[n >> 1])) << 8) |
+            (uint64_t(static_cast<unsigned char>(p[n - 1])) << 16);
+  }
+  // A digit is 0x30..0x39: its high nibble is 3, and adding 6 leaves it 3 (no byte can carry
+  // into the next, each being 0x3X when the first test holds).
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u, kSixes = 0x0606060606060606u;
+  return ((a & kHigh) == kThrees) & ((b & kHigh) == kThrees) & (((a + kSixes) & kHigh) == kThrees) &
+         (((b + kSixes) & kHigh) == kThrees);
+}
+}  // namespace detail
+
+inline bool is_json_number(std::string_view text) {
+  const char* p = text.data();
+  const size_t lead = (!text.empty() && p[0] == '-') ? 1 : 0;
+  const size_t digits = text.size() - lead;
+  if (digits - 1 < 16 && (digits == 1 || p[lead] != '0') && detail::all_digits_1_16(p + lead, digits)) return true;
+  return is_json_number_scan(text);
+}
 
 }  // namespace quarn::json

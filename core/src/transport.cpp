@@ -165,6 +165,7 @@ struct Exchange {
   bool stopped_on_purpose = false;  // the transfer was ended here, not by a failure
   bool limit_exceeded = false;
   uint64_t declared = 0;  // the declared body length, 0 when none was declared
+  bool kept_body = false;  // the body is in the kept large buffer
   HeaderMap headers;
   std::shared_ptr<ByteBuffer> body;
 };
@@ -261,9 +262,21 @@ size_t on_body(char* data, size_t size, size_t nmemb, void* userdata) {
   try {
     // The first allocation stays small whatever the head declares; once the body outgrows it,
     // the declared length (within the limit, checked above) is where it ends, so the buffer
-    // grows to it once instead of doubling and copying its way there.
-    if (ex.declared > 0 && held + n > ex.body->capacity() && held + n <= ex.declared)
-      ex.body->reserve(static_cast<size_t>(ex.declared));
+    // grows to it once instead of doubling and copying its way there. A body growing to
+    // kKeptBodyMin or more moves to the kept large buffer, whose pages an earlier large reply
+    // has already faulted in.
+    const size_t needed = static_cast<size_t>(held) + n;
+    if (needed > ex.body->capacity()) {
+      const size_t target = ex.declared > 0 && needed <= ex.declared ? static_cast<size_t>(ex.declared) : 0;
+      if (!ex.kept_body && std::max(target, needed) >= kKeptBodyMin) {
+        std::shared_ptr<ByteBuffer> large = large_body_buffer(std::max({target, needed, 2 * ex.body->capacity()}));
+        large->append(ex.body->data(), ex.body->size());
+        ex.body = std::move(large);
+        ex.kept_body = true;
+      } else if (target > 0) {
+        ex.body->reserve(target);
+      }
+    }
     ex.body->append(data, n);
   } catch (...) {
     return 0;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include "field_codecs.h"
 #include "json_value.h"
@@ -21,6 +23,50 @@ TEST(Codecs, NumericAndPercentStrings) {
   for (const char* ok : {"12.5%", "-3%", "0%"}) EXPECT_TRUE(codec::valid_percent_string(ok)) << ok;
   for (const char* bad : {"12.5", "%", "12.5 %", "%12.5", "12.5%%", ""})
     EXPECT_FALSE(codec::valid_percent_string(bad)) << bad;
+}
+
+TEST(NumberText, FastPathAgreesWithTheGrammarScan) {
+  // is_json_number answers plain integers itself and passes the rest to the scan: the two
+  // must agree on every text. Each text sits in an allocation of exactly its size, so that a
+  // read past it is caught under the address sanitizer.
+  size_t mismatches = 0;
+  auto check = [&](std::string_view text) {
+    std::unique_ptr<char[]> exact(new char[text.size() + (text.empty() ? 1 : 0)]);
+    std::memcpy(exact.get(), text.data(), text.size());
+    const std::string_view t(exact.get(), text.size());
+    if (json::is_json_number(t) != json::is_json_number_scan(t) && ++mismatches <= 5)
+      ADD_FAILURE() << "fast path disagrees on \"" << text << "\" (" << text.size() << " bytes)";
+  };
+  check("");
+  // Every text of one and two bytes.
+  for (int a = 0; a < 256; ++a) {
+    check(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b) check(std::string{static_cast<char>(a), static_cast<char>(b)});
+  }
+  // Every text of three and four bytes over the digits' neighbours and the grammar's bytes.
+  const char edge[] = {'0', '1', '9', '-', '.', 'e', '+', '/', ':', ' ', '\0', '\x80', '\xb9', '\xba', '\xf6', '\xff'};
+  for (char a : edge)
+    for (char b : edge)
+      for (char c : edge) {
+        check(std::string{a, b, c});
+        for (char d : edge) check(std::string{a, b, c, d});
+      }
+  // Integers of 1 to 20 digits around the fast path's 16, signed or not, with a leading zero
+  // or not, and each with every byte value at each position.
+  for (size_t n = 1; n <= 20; ++n) {
+    for (const char* prefix : {"", "-", "0", "-0"}) {
+      std::string base = std::string(prefix) + std::string(n, '7');
+      check(base);
+      for (size_t i = 0; i < base.size(); ++i) {
+        for (int c = 0; c < 256; ++c) {
+          std::string t = base;
+          t[i] = static_cast<char>(c);
+          check(t);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
 }
 
 TEST(Codecs, FiscalYearsFlagsAndPeriods) {

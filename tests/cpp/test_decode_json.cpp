@@ -2,8 +2,12 @@
 // a test-only record for the other kinds, nesting, trailing data and malformed input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "decode_json.h"
 #include "field_codecs.h"
@@ -60,6 +64,25 @@ QUARN_DEFINE_RECORD(TestKinds, TEST_KINDS_FIELDS)
   F(plain, "lastUpdated", Text)
 QUARN_DECLARE_RECORD(TestQuotedKeys, TEST_QUOTED_KEYS_FIELDS)
 QUARN_DEFINE_RECORD(TestQuotedKeys, TEST_QUOTED_KEYS_FIELDS)
+
+// More fields than one word of the reader's seen-set holds.
+#define TEST_WIDE_FIELDS(F, FR)                                                                  \
+  F(f00, "f00", U32) F(f01, "f01", U32) F(f02, "f02", U32) F(f03, "f03", U32) F(f04, "f04", U32) \
+  F(f05, "f05", U32) F(f06, "f06", U32) F(f07, "f07", U32) F(f08, "f08", U32) F(f09, "f09", U32) \
+  F(f10, "f10", U32) F(f11, "f11", U32) F(f12, "f12", U32) F(f13, "f13", U32) F(f14, "f14", U32) \
+  F(f15, "f15", U32) F(f16, "f16", U32) F(f17, "f17", U32) F(f18, "f18", U32) F(f19, "f19", U32) \
+  F(f20, "f20", U32) F(f21, "f21", U32) F(f22, "f22", U32) F(f23, "f23", U32) F(f24, "f24", U32) \
+  F(f25, "f25", U32) F(f26, "f26", U32) F(f27, "f27", U32) F(f28, "f28", U32) F(f29, "f29", U32) \
+  F(f30, "f30", U32) F(f31, "f31", U32) F(f32, "f32", U32) F(f33, "f33", U32) F(f34, "f34", U32) \
+  F(f35, "f35", U32) F(f36, "f36", U32) F(f37, "f37", U32) F(f38, "f38", U32) F(f39, "f39", U32) \
+  F(f40, "f40", U32) F(f41, "f41", U32) F(f42, "f42", U32) F(f43, "f43", U32) F(f44, "f44", U32) \
+  F(f45, "f45", U32) F(f46, "f46", U32) F(f47, "f47", U32) F(f48, "f48", U32) F(f49, "f49", U32) \
+  F(f50, "f50", U32) F(f51, "f51", U32) F(f52, "f52", U32) F(f53, "f53", U32) F(f54, "f54", U32) \
+  F(f55, "f55", U32) F(f56, "f56", U32) F(f57, "f57", U32) F(f58, "f58", U32) F(f59, "f59", U32) \
+  F(f60, "f60", U32) F(f61, "f61", U32) F(f62, "f62", U32) F(f63, "f63", U32) F(f64, "f64", U32) \
+  F(f65, "f65", U32) F(f66, "f66", U32) F(f67, "f67", U32) F(f68, "f68", U32) F(f69, "f69", U32)
+QUARN_DECLARE_RECORD(TestWide, TEST_WIDE_FIELDS)
+QUARN_DEFINE_RECORD(TestWide, TEST_WIDE_FIELDS)
 
 // A JSON-object member, as the report bodies hold them.
 #define TEST_OBJECT_FIELDS(F, FR) \
@@ -279,6 +302,60 @@ TEST(DecodeJson, KeysWithQuoteOrBackslashMatchOnlyUnescaped) {
   EXPECT_FALSE(decodes(TestQuotedKeys::desc(), R"([{"lastUpdated\"":"s","lastUpdated\u0022":"t","a\\b":"p","lastUpdated":"x"}])"));
 }
 
+TEST(DecodeJson, EachFieldOnceInAnyOrder) {
+  // Members in table order, out of it, and falling out of it after a prefix that spans more
+  // than one word of fields: every field once is a record, a field twice or never is not.
+  auto row = [](std::vector<int> order) {
+    std::string out = "[{";
+    for (size_t k = 0; k < order.size(); ++k) {
+      char key[8];
+      std::snprintf(key, sizeof key, "f%02d", order[k]);
+      out += (k ? ",\"" : "\"") + std::string(key) + "\":" + std::to_string(order[k]);
+    }
+    return out + "}]";
+  };
+  auto range = [](int from, int to) {  // [from, to)
+    std::vector<int> v;
+    for (int i = from; i < to; ++i) v.push_back(i);
+    return v;
+  };
+  auto with = [](std::vector<int> v, std::initializer_list<int> more) {
+    v.insert(v.end(), more);
+    return v;
+  };
+  std::vector<int> reversed = range(0, 70);
+  std::reverse(reversed.begin(), reversed.end());
+  struct Case {
+    std::vector<int> order;
+    const char* failure;  // nullptr: decodes
+    const char* field;
+  } cases[] = {
+      {range(0, 70), nullptr, ""},
+      {reversed, nullptr, ""},
+      {with(range(0, 66), {67, 66, 68, 69}), nullptr, ""},
+      {with(range(0, 66), {67, 3}), "duplicate field", "f03"},
+      {with(range(0, 66), {67, 64}), "duplicate field", "f64"},
+      {with(range(0, 66), {67, 67}), "duplicate field", "f67"},
+      {with(range(0, 70), {0}), "duplicate field", "f00"},
+      {with(range(0, 70), {69}), "duplicate field", "f69"},
+      {range(0, 69), "missing field", "f69"},
+      {range(1, 70), "missing field", "f00"},
+      {with(range(0, 64), {65, 66, 67, 68, 69}), "missing field", "f64"},
+  };
+  for (const Case& c : cases) {
+    const std::string body = row(c.order);
+    SCOPED_TRACE(body);
+    auto list = decode(TestWide::desc(), body);
+    EXPECT_EQ(list.has_value(), c.failure == nullptr);
+    if (list) EXPECT_EQ(list->get<TestWide>(0).f69, 69u);
+    auto f = quarn::decode_failure(TestWide::desc(), make_body(body));
+    ASSERT_EQ(f.has_value(), c.failure != nullptr);
+    if (!f) continue;
+    EXPECT_EQ(f->reason, c.failure);
+    EXPECT_EQ(f->field, c.field);
+  }
+}
+
 TEST(DecodeJson, ArrayFormHasExactlyOneValuePerField) {
   EXPECT_TRUE(decodes(AftermarketTrade::desc(), R"([["AAPL",1.5,100,1700000000]])"));
   EXPECT_FALSE(decodes(AftermarketTrade::desc(), R"([["AAPL",1.5,100]])"));
@@ -305,6 +382,40 @@ TEST(DecodeJson, MalformedJsonFailsEvenInsideSkippedValues) {
   }
   // Invalid UTF-8 anywhere.
   EXPECT_FALSE(decodes(QuoteShort::desc(), "[{\"symbol\":\"A\xff\",\"price\":1,\"change\":2,\"volume\":3}]"));
+}
+
+TEST(DecodeJson, StringsReadAsWrittenOrUnescaped) {
+  auto label = [](const std::string& json_text) -> std::optional<std::string> {
+    auto list = decode(TestSingle::desc(), "[{\"label\":" + json_text + "}]");
+    if (!list) return std::nullopt;
+    return list->get<TestSingle>(0).label;
+  };
+  // Texts without escapes, of every length around the reader's 8-byte steps and with
+  // multi-byte characters, read as written.
+  for (size_t n = 0; n <= 20; ++n) {
+    std::string t(n, 'x');
+    if (n >= 4) t.replace(n / 2, 2, "\xc3\xa9");
+    EXPECT_EQ(label("\"" + t + "\""), t) << n;
+  }
+  // Escapes at the start, past the first word and at the end read unescaped.
+  const std::pair<const char*, const char*> escaped[] = {
+      {R"("\"")", "\""},
+      {R"("abcdefghij\\k")", "abcdefghij\\k"},
+      {R"("abcdefgh\u00e9\n")", "abcdefgh\xc3\xa9\n"},
+      {R"("\/abcdefghijklmnop\ud83d\ude00")", "/abcdefghijklmnop\xf0\x9f\x98\x80"},
+  };
+  for (const auto& [json_text, text] : escaped) EXPECT_EQ(label(json_text), text) << json_text;
+  // A raw control character or invalid UTF-8 refuses the reply, in a string that is read and
+  // in one that is skipped (an unknown key's, at the top or nested).
+  const char* bad[] = {"a\x01",  "abcdefghij\x1f", "tab\there",  "\n",
+                       "a\xff",  "abcdefghij\xc3", "\xc0\x80", "\xed\xa0\x80"};
+  for (const char* b : bad) {
+    const std::string quoted = std::string("\"") + b + "\"";
+    EXPECT_FALSE(label(quoted)) << quoted;
+    const std::string row = R"([{"symbol":"A","price":1,"change":2,"volume":3,"x":)";
+    EXPECT_FALSE(decodes(QuoteShort::desc(), row + quoted + "}]")) << quoted;
+    EXPECT_FALSE(decodes(QuoteShort::desc(), row + R"(["ok",{"y":)" + quoted + "}]}]")) << quoted;
+  }
 }
 
 // Arrays nested `levels` deep (levels >= 1) around the number 1.

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "body.h"
 #include "test_server.h"
@@ -134,6 +135,37 @@ TEST(DefaultExecutor, DeclaredBodyGrowsOnceToItsLength) {
     EXPECT_EQ(out.response().body->view(), body);
     if (framing == Reply::Framing::Length) EXPECT_EQ(out.response().body->capacity(), body.size());
     else EXPECT_GE(out.response().body->capacity(), body.size());
+  }
+}
+
+TEST(DefaultExecutor, LargeBodiesInTheKeptBuffer) {
+  // Bodies of kKeptBodyMin and more are read into the kept large buffer: each reads whole,
+  // padded with zeros, whether it is shorter than the one before, delimited another way, or
+  // read while an earlier one is still held.
+  TestServer server;
+  auto exec = make_executor();
+  const size_t big = quarn::kKeptBodyMin + 100000;
+  std::vector<quarn::BodyBuffer> held;
+  const std::pair<Reply::Framing, size_t> cases[] = {
+      {Reply::Framing::Length, big}, {Reply::Framing::Length, big - 50000},
+      {Reply::Framing::Chunked, big}, {Reply::Framing::Close, big - 1000}};
+  for (bool hold : {false, true}) {
+    for (const auto& [framing, size] : cases) {
+      Reply reply;
+      reply.framing = framing;
+      reply.body = repeat('a' + static_cast<char>(held.size() % 26), size);
+      reply.body[size / 2] = '!';
+      if (framing == Reply::Framing::Chunked) reply.chunks = {reply.body.substr(0, 5000), reply.body.substr(5000)};
+      server.route("/large", reply);
+      ExchangeOutcome out = exec->execute(get(server.origin() + "/large", 64 << 20));
+      ASSERT_TRUE(out.ok());
+      const quarn::BodyBuffer& body = out.response().body;
+      ASSERT_NE(body, nullptr);
+      EXPECT_EQ(body->view(), reply.body);
+      EXPECT_EQ(std::memcmp(body->data() + body->size(), std::string(quarn::kBodyPadding, '\0').data(),
+                            quarn::kBodyPadding), 0);
+      if (hold) held.push_back(body);
+    }
   }
 }
 

@@ -1,0 +1,59 @@
+// The large-reply workspace kept between calls: a reply of many megabytes needs a body buffer
+// and a parser of its size, whose fresh pages cost more to fault in than the reply costs to
+// read. A process-wide slot keeps one of each after a call, so that the next large reply
+// reuses memory that is already mapped, instead of every thread keeping its own for good.
+//
+// - take() hands out the kept object, if any; a caller that gets nothing makes its own (two
+//   threads reading large replies at once: the second one works as before, on fresh memory).
+// - give() keeps the object when the slot is empty and destroys it otherwise, so at most one
+//   object of each kind is ever kept, whatever the number of threads.
+// - A kept object that no call has taken for kIdleRelease is destroyed by a small reaper
+//   thread, and release_kept_workspace() destroys everything kept at once (a client going
+//   away): a program that has stopped reading large replies does not keep their memory.
+#pragma once
+#include <chrono>
+#include <memory>
+
+namespace quarn::workspace {
+
+inline constexpr std::chrono::milliseconds kIdleRelease{2000};
+
+// One slot, type-erased; Kept<T> below is the typed face. Slots are constant-initialised
+// statics with nothing to destroy at exit, so the reaper may outlive static destruction.
+class Slot {
+ public:
+  using Destroy = void (*)(void*);
+  constexpr explicit Slot(Destroy destroy) : destroy_(destroy) {}
+  Slot(const Slot&) = delete;
+  Slot& operator=(const Slot&) = delete;
+
+  void* take();
+  void give(void* item);
+
+ private:
+  friend struct Keeper;
+  Destroy destroy_;
+  void* item_ = nullptr;
+  std::chrono::steady_clock::time_point given_{};
+  Slot* next_ = nullptr;  // the keeper's list of slots that have held something
+  bool listed_ = false;
+};
+
+template <class T>
+class Kept {
+ public:
+  constexpr Kept() = default;
+  std::unique_ptr<T> take() { return std::unique_ptr<T>(static_cast<T*>(slot_.take())); }
+  void give(std::unique_ptr<T> item) { slot_.give(item.release()); }
+
+ private:
+  Slot slot_{[](void* p) { delete static_cast<T*>(p); }};
+};
+
+// Destroys every kept object now (objects in use are not kept, so they are not affected).
+void release_kept_workspace();
+
+// True while some object is kept (tests).
+bool workspace_kept();
+
+}  // namespace quarn::workspace

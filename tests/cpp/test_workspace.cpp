@@ -1,0 +1,108 @@
+// The large-reply workspace kept between calls: the large parser and body buffer are reused,
+// a thread that finds them taken works on its own, and what is kept goes away when idle, when
+// released, and stays usable across a fork.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "body.h"
+#include "decode_json.h"
+#include "responses/quote.h"
+#include "workspace.h"
+
+namespace {
+
+using namespace quarn;
+using namespace std::chrono_literals;
+
+// A reply above the size that gets the kept parser: `rows` quotes, each with a long unknown
+// text the reader skips.
+std::string large_reply(size_t rows) {
+  const std::string pad(1000, 'p');
+  std::string out = "[";
+  for (size_t i = 0; i < rows; ++i) {
+    if (i) out += ',';
+    out += R"({"symbol":"S)" + std::to_string(i) + R"(","price":1.5,"change":-2,"volume":)" + std::to_string(i) +
+           R"(,"note":")" + pad + "\"}";
+  }
+  return out + "]";
+}
+
+bool decodes_rows(const BodyBuffer& body, size_t rows) {
+  auto list = decode_json<records::QuoteShort>(body);
+  return list && list->size() == rows && list->get<records::QuoteShort>(rows - 1).volume == rows - 1;
+}
+
+TEST(Workspace, LargeParserIsKeptSharedAndReleased) {
+  const size_t rows = 17000;
+  const BodyBuffer body = make_body(large_reply(rows));
+  ASSERT_GT(body->size(), size_t(16) << 20);
+  workspace::release_kept_workspace();
+  ASSERT_FALSE(workspace::workspace_kept());
+  EXPECT_TRUE(decodes_rows(body, rows));
+  EXPECT_TRUE(workspace::workspace_kept());
+  workspace::release_kept_workspace();
+  EXPECT_FALSE(workspace::workspace_kept());
+
+  // Threads reading large replies at once: those that find the parser taken use their own.
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2; ++i)
+        if (!decodes_rows(body, rows)) ++failures;
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_TRUE(workspace::workspace_kept());
+
+  // A forked child reads large replies too (the keeper's lock is not left held in it).
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(decodes_rows(body, rows) && decodes_rows(body, rows) ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // Left alone, the kept parser goes after about kIdleRelease.
+  const auto start = std::chrono::steady_clock::now();
+  while (workspace::workspace_kept() && std::chrono::steady_clock::now() - start < workspace::kIdleRelease + 4s)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(workspace::workspace_kept());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, workspace::kIdleRelease / 2);
+}
+
+TEST(Workspace, LargeBodyBufferIsReusedOnceDropped) {
+  workspace::release_kept_workspace();
+  auto first = large_body_buffer(kKeptBodyMin);
+  first->append(std::string(kKeptBodyMin, 'a').data(), kKeptBodyMin);
+  const char* storage = first->data();
+  // Held: another large body gets a buffer of its own.
+  auto second = large_body_buffer(kKeptBodyMin);
+  EXPECT_NE(second->data(), storage);
+  // Dropped: the first one back is kept (the second finds the slot full and goes), and the
+  // next large body gets it, empty and padded with zeros again.
+  first.reset();
+  second.reset();
+  auto again = large_body_buffer(100);
+  EXPECT_EQ(again->data(), storage);
+  EXPECT_EQ(again->size(), 0u);
+  EXPECT_GE(again->capacity(), kKeptBodyMin);
+  EXPECT_EQ(std::string(again->data(), kBodyPadding), std::string(kBodyPadding, '\0'));
+  again->append("[1]", 3);
+  EXPECT_EQ(again->view(), "[1]");
+  again.reset();
+  EXPECT_TRUE(workspace::workspace_kept());
+  workspace::release_kept_workspace();
+  EXPECT_FALSE(workspace::workspace_kept());
+}
+
+}  // namespace
