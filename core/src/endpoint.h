@@ -187,6 +187,7 @@ struct EndpointTable {
 
   template <uint32_t N>
   constexpr EndpointTable(const EndpointDecl (&r)[N]) : rows(r), count(N) {}
+  constexpr EndpointTable() : rows(nullptr), count(0) {}  // a namespace without methods of its own
   constexpr const EndpointDecl* begin() const { return rows; }
   constexpr const EndpointDecl* end() const { return rows + count; }
 };

@@ -31,6 +31,8 @@ constexpr ep::EndpointDecl kCashFlowRows[] = {
 
 }  // namespace
 
+// `client.statements` itself has no methods: it hands out the namespaces under it.
+extern const ep::EndpointTable kStatementsEndpoints{};
 const ep::EndpointTable kStatementsIncomeEndpoints{kIncomeRows};
 const ep::EndpointTable kStatementsBalanceEndpoints{kBalanceRows};
 const ep::EndpointTable kStatementsCashFlowEndpoints{kCashFlowRows};
