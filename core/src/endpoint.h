@@ -153,14 +153,13 @@ constexpr uint32_t write_rank(const Param& p, uint32_t index) {
   return p.write_rank == kRankAtPosition ? index : p.write_rank;
 }
 
-// A query type: its name (e.g. "QuoteQuery") and its parameters in signature (and check) order.
+// A query type: its parameters in signature (and check) order.
 struct QueryDesc {
-  const char* name;
   const Param* params;
   uint32_t param_count;
 
   template <uint32_t N>
-  constexpr QueryDesc(const char* n, const Param (&p)[N]) : name(n), params(p), param_count(N) {}
+  constexpr QueryDesc(const Param (&p)[N]) : params(p), param_count(N) {}
 };
 
 enum class ResultKind : uint8_t {
@@ -169,6 +168,10 @@ enum class ResultKind : uint8_t {
   Dicts,    // a JSON array of objects returned as plain dicts
 };
 
+// One endpoint row. A row that returns records is written without its result kind:
+//   {"short", "quote-short", &kQuoteShortQuery, &QuoteShort::desc, "The compact quote ..."}
+// and one that returns something else names it, with no record type:
+//   {"xlsx", "financial-reports-xlsx", &kFinancialReportsXlsxQuery, nullptr, ResultKind::Binary, "..."}
 struct EndpointDecl {
   const char* method;             // Python method name, e.g. "short"
   const char* path;               // endpoint name and relative path, e.g. "quote-short"
@@ -176,6 +179,13 @@ struct EndpointDecl {
   const rec::RecordDesc& (*record)();  // record type of the reply (nullptr for Binary/Dicts)
   ResultKind result;
   const char* doc;                // Python docstring
+
+  constexpr EndpointDecl(const char* m, const char* p, const QueryDesc* q, const rec::RecordDesc& (*r)(),
+                         const char* d)
+      : method(m), path(p), query(q), record(r), result(ResultKind::Records), doc(d) {}
+  constexpr EndpointDecl(const char* m, const char* p, const QueryDesc* q, const rec::RecordDesc& (*r)(),
+                         ResultKind k, const char* d)
+      : method(m), path(p), query(q), record(r), result(k), doc(d) {}
 };
 
 // A domain's (or a namespace's) endpoints, in method order; the count comes from the array:

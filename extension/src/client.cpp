@@ -1,3 +1,4 @@
+// QuarnClient: the constructor's argument checks, the configuration it builds, and its namespace properties.
 #include "client.h"
 
 #include <chrono>

@@ -79,10 +79,10 @@ constexpr quarn::ep::Param kSampleParams[] = {
     opt("frequency", Arg::RetrievalFrequency),
     opt("structure", Arg::SegmentationStructure),
 };
-constexpr quarn::ep::QueryDesc kSampleQuery{"KindSampleQuery", kSampleParams};
+constexpr quarn::ep::QueryDesc kSampleQuery{kSampleParams};
 constexpr quarn::ep::EndpointDecl kRows[] = {
     {"samples", "testing-samples", &kSampleQuery, &quarn::records::KindSample::desc,
-     quarn::ep::ResultKind::Records, "Rows holding every field kind."},
+     "Rows holding every field kind."},
 };
 const quarn::ep::EndpointTable kTestingEndpoints{kRows};
 
