@@ -138,7 +138,7 @@ void write_seeds(const char* dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (all_records().empty()) std::abort();  // the registrations were not linked
+  if (all_records().empty()) std::abort();  // the registry lists no record
   if (const char* dir = std::getenv("QUARN_FUZZ_SEEDS")) {
     write_seeds(dir);
     std::exit(0);

@@ -2,7 +2,7 @@
 //
 //   stubgen PACKAGE_DIR
 //
-// Walks the load-time registration lists (model classes, namespace classes and their
+// Walks the registry's lists of the domain table (model classes, namespace classes and their
 // endpoint tables) together with the bridge's own declarations (stub_records.cpp) and
 // writes, under PACKAGE_DIR (normally python/quarn):
 //   py.typed

@@ -2,15 +2,22 @@
 // and path, query type, record type, docstring) drives both its core request and its
 // namespace method. Query types are tables of parameters.
 //
-// The anatomy of a domain (quote as the example):
+// The anatomy of a domain (quote as the example): two files and one row.
 //   core/src/responses/quote.h      one field X-macro per record, then the list of the
 //                                   domain's records, QUARN_QUOTE_RECORDS(R), expanded with
-//                                   QUARN_DECLARE_RECORD (see record.h);
-//   core/src/responses/quote.cpp    QUARN_QUOTE_RECORDS(QUARN_DEFINE_RECORD), nothing else;
-//   core/src/endpoints/quote.{h,cpp} the parameter lists (req/opt/fixed below), the query
-//                                   types and one EndpointTable per namespace;
-//   extension/src/domains/quote.cpp the Python registration: QUARN_REGISTER_MODELS and
-//                                   QUARN_REGISTER_NAMESPACE (registry.h), each module named once.
+//                                   QUARN_DECLARE_RECORD (see record.h); the build writes the
+//                                   unit that defines them;
+//   core/src/endpoints/quote.cpp    the parameter lists (req/opt/fixed below) and the query
+//                                   types, then the rows, EndpointDecl per method, and
+//                                   `extern const ep::EndpointTable kQuoteEndpoints{kRows};`
+//                                   (endpoints/table.h gives the short names used there);
+//   extension/src/domains.def       QUARN_NAMESPACE("quote", QUARN_QUOTE_RECORDS, kQuoteEndpoints):
+//                                   the module, class, client attribute and docstring follow
+//                                   from the path; a sub-namespace is one more row
+//                                   ("statements.income"), a module of models only a
+//                                   QUARN_MODELS row.
+// A header under endpoints/ exists only for query types that several domains share
+// (quote.h, chart.h, statements.h, asset_chart.h).
 // Then regenerate the facade and stubs (scripts/check-stubs.sh --update) and add the domain's
 // own test table (tests/python/test_quote.py: paths and pairs, irregular keys, odd kinds,
 // refusals); the sweep tests (tests/python/test_sweep.py, tests/cpp/test_registrations.cpp)
@@ -190,7 +197,7 @@ struct EndpointDecl {
 
 // A domain's (or a namespace's) endpoints, in method order; the count comes from the array:
 //   constexpr EndpointDecl kRows[] = {...};
-//   const EndpointTable kQuoteEndpoints{kRows};
+//   extern const EndpointTable kQuoteEndpoints{kRows};  // named by the domain table
 struct EndpointTable {
   const EndpointDecl* rows;
   uint32_t count;
