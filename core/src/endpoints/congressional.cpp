@@ -44,14 +44,12 @@ constexpr ep::EndpointDecl kRows[] = {
     {"senate_trades_by_name", "senate-trades-by-name", &kCongressionalTradesByNameQuery, &CongressionalTrade::desc,
      "Searches Senate trades by member name."},
     {"senate_trades_by_member_id", "senate-trades-by-id", &kCongressionalTradesByMemberIdQuery,
-     &CongressionalTrade::desc,
-     "Looks up Senate trades by an optional member ID and pagination."},
+     &CongressionalTrade::desc, "Looks up Senate trades by an optional member ID and pagination."},
     {"house_trades", "house-trades", &kCongressionalTradesQuery, &CongressionalTrade::desc,
      "Retrieves House trades for one ticker."},
     {"house_trades_by_name", "house-trades-by-name", &kCongressionalTradesByNameQuery, &CongressionalTrade::desc,
      "Searches House trades by member name."},
-    {"house_trades_by_member_id", "house-trades-by-id", &kCongressionalTradesByMemberIdQuery,
-     &CongressionalTrade::desc,
+    {"house_trades_by_member_id", "house-trades-by-id", &kCongressionalTradesByMemberIdQuery, &CongressionalTrade::desc,
      "Looks up House trades by an optional member ID and pagination."},
     {"profiles", "senate-profile", &kCongressionalProfilesQuery, &CongressionalMemberProfile::desc,
      "Retrieves congressional profiles using optional provider filters."},
@@ -60,8 +58,7 @@ constexpr ep::EndpointDecl kRows[] = {
     {"net_worth", "senate-net-worth", &kCongressionalNetWorthQuery, &CongressionalMemberNetWorth::desc,
      "Retrieves itemized congressional net-worth disclosures."},
     {"net_worth_aggregated", "senate-net-worth-aggregated", &kCongressionalNetWorthAggregatedQuery,
-     &CongressionalMemberNetWorthAggregate::desc,
-     "Retrieves aggregated congressional net-worth totals by year."},
+     &CongressionalMemberNetWorthAggregate::desc, "Retrieves aggregated congressional net-worth totals by year."},
 };
 
 }  // namespace

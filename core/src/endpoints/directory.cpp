@@ -15,16 +15,14 @@ constexpr QueryDesc kAvailableExchangesQuery{kAvailableExchanges};
 
 // Some paths differ from their method names ("stock-list", "symbol-change", "etf-list").
 constexpr ep::EndpointDecl kRows[] = {
-    {"company_symbols", "stock-list", nullptr, &CompanySymbol::desc,
-     "Lists worldwide company and instrument symbols."},
+    {"company_symbols", "stock-list", nullptr, &CompanySymbol::desc, "Lists worldwide company and instrument symbols."},
     {"financial_statement_symbols", "financial-statement-symbol-list", nullptr, &FinancialStatementSymbol::desc,
      "Lists worldwide companies with financial statements available."},
     {"cik_list", "cik-list", &kCikListQuery, &CikListing::desc,
      "Lists US SEC entities with optional provider pagination."},
     {"symbol_changes", "symbol-change", &kSymbolChangesQuery, &SymbolChange::desc,
      "Lists US symbol changes without interpreting the provider's `invalid` flag."},
-    {"etf_symbols", "etf-list", nullptr, &EtfSymbol::desc,
-     "Lists worldwide exchange-traded fund symbols."},
+    {"etf_symbols", "etf-list", nullptr, &EtfSymbol::desc, "Lists worldwide exchange-traded fund symbols."},
     {"actively_trading", "actively-trading-list", nullptr, &ActivelyTradingSymbol::desc,
      "Lists worldwide actively trading companies and instruments."},
     {"earnings_transcript_list", "earnings-transcript-list", nullptr, &EarningsTranscriptAvailability::desc,

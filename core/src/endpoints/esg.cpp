@@ -14,8 +14,7 @@ constexpr QueryDesc kEsgBenchmarkQuery{kBenchmarkYear};
 constexpr ep::EndpointDecl kRows[] = {
     {"disclosures", "esg-disclosures", &kEsgSymbolQuery, &EsgDisclosure::desc,
      "Retrieves ESG disclosure filings for one company."},
-    {"ratings", "esg-ratings", &kEsgSymbolQuery, &EsgRating::desc,
-     "Retrieves ESG ratings for one company."},
+    {"ratings", "esg-ratings", &kEsgSymbolQuery, &EsgRating::desc, "Retrieves ESG ratings for one company."},
     {"benchmark", "esg-benchmark", &kEsgBenchmarkQuery, &EsgBenchmark::desc,
      "Retrieves sector ESG benchmarks, optionally for one provider year string."},
 };

@@ -15,10 +15,8 @@ constexpr QueryDesc kIndexChartQuery{chart_params::kRange};
 
 // The constituent paths say "constituent" and "dowjones" where the method names do not.
 constexpr ep::EndpointDecl kRows[] = {
-    {"list", "index-list", nullptr, &IndexListing::desc,
-     "Lists worldwide stock-market indexes."},
-    {"quote", "quote", &kQuoteQuery, &Quote::desc,
-     "Retrieves a detailed quote for one stock-market index."},
+    {"list", "index-list", nullptr, &IndexListing::desc, "Lists worldwide stock-market indexes."},
+    {"quote", "quote", &kQuoteQuery, &Quote::desc, "Retrieves a detailed quote for one stock-market index."},
     {"quote_short", "quote-short", &kQuoteShortQuery, &QuoteShort::desc,
      "Retrieves a compact quote for one stock-market index."},
     {"chart_light", "historical-price-eod/light", &kIndexChartQuery, &StockChartLightBar::desc,

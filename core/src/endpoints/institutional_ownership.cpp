@@ -25,16 +25,13 @@ constexpr QueryDesc kInstitutionalIndustrySummaryQuery{kPeriod};
 
 constexpr ep::EndpointDecl kRows[] = {
     {"latest_filings", "institutional-ownership/latest", &kLatestInstitutionalOwnershipFilingsQuery,
-     &InstitutionalOwnershipFiling::desc,
-     "Retrieves the latest US institutional-ownership filings."},
-    {"extract", "institutional-ownership/extract", &kInstitutionalOwnershipExtractQuery,
-     &InstitutionalHolding::desc,
+     &InstitutionalOwnershipFiling::desc, "Retrieves the latest US institutional-ownership filings."},
+    {"extract", "institutional-ownership/extract", &kInstitutionalOwnershipExtractQuery, &InstitutionalHolding::desc,
      "Extracts the positions from one US institutional-ownership filing period."},
     {"form_13f_filing_dates", "institutional-ownership/dates", &kForm13fFilingDatesQuery, &Form13fFilingDate::desc,
      "Retrieves available Form 13F filing dates for one US institutional holder."},
     {"holder_analytics", "institutional-ownership/extract-analytics/holder", &kInstitutionalHolderAnalyticsQuery,
-     &InstitutionalHolderAnalytics::desc,
-     "Retrieves holder-level analytics for one US security and filing period."},
+     &InstitutionalHolderAnalytics::desc, "Retrieves holder-level analytics for one US security and filing period."},
     {"holder_performance_summary", "institutional-ownership/holder-performance-summary",
      &kHolderPerformanceSummaryQuery, &HolderPerformanceSummary::desc,
      "Retrieves a US institutional holder's portfolio performance summary."},
@@ -45,8 +42,7 @@ constexpr ep::EndpointDecl kRows[] = {
      &InstitutionalPositionSummary::desc,
      "Retrieves the US institutional position summary for one security and period."},
     {"industry_summary", "institutional-ownership/industry-summary", &kInstitutionalIndustrySummaryQuery,
-     &InstitutionalIndustrySummary::desc,
-     "Retrieves US institutional industry values for one reporting period."},
+     &InstitutionalIndustrySummary::desc, "Retrieves US institutional industry values for one reporting period."},
 };
 
 }  // namespace

@@ -24,8 +24,7 @@ constexpr QueryDesc kSearchCryptoNewsQuery{kSearch};
 constexpr QueryDesc kSearchForexNewsQuery{kSearch};
 
 constexpr ep::EndpointDecl kRows[] = {
-    {"articles", "quarn-articles", &kArticlesQuery, &Article::desc,
-     "Retrieves US-authored Quarn articles."},
+    {"articles", "quarn-articles", &kArticlesQuery, &Article::desc, "Retrieves US-authored Quarn articles."},
     {"latest_general_news", "news/general-latest", &kLatestGeneralNewsQuery, &NewsArticle::desc,
      "Retrieves the latest worldwide general-news articles."},
     {"latest_press_releases", "news/press-releases-latest", &kLatestPressReleasesQuery, &NewsArticle::desc,

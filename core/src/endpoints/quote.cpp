@@ -28,8 +28,7 @@ namespace {
 
 constexpr ep::EndpointDecl kRows[] = {
     {"full", "quote", &kQuoteQuery, &Quote::desc, "The full quote for a symbol."},
-    {"short", "quote-short", &kQuoteShortQuery, &QuoteShort::desc,
-     "The compact quote array for a symbol."},
+    {"short", "quote-short", &kQuoteShortQuery, &QuoteShort::desc, "The compact quote array for a symbol."},
     {"mutual_funds", "batch-mutualfund-quotes", &kShortOnlyQuery, &QuoteShort::desc,
      "Compact quotes for every mutual fund, without a query."},
     {"aftermarket_trade", "aftermarket-trade", &kAftermarketTradeQuery, &AftermarketTrade::desc,

@@ -55,11 +55,9 @@ constexpr ep::EndpointDecl kRows[] = {
     {"company_profile", "sec-profile", &kSecCompanyProfileQuery, &SecCompanyProfile::desc,
      "Retrieves the full US SEC company profile for a ticker."},
     {"industry_classifications", "standard-industrial-classification-list", &kIndustryClassificationsQuery,
-     &SicClassification::desc,
-     "Retrieves the US Standard Industrial Classification directory."},
+     &SicClassification::desc, "Retrieves the US Standard Industrial Classification directory."},
     {"all_industry_classifications", "all-industry-classification", &kAllIndustryClassificationsQuery,
-     &SecCompanySearchResult::desc,
-     "Retrieves the paginated US company industry-classification feed."},
+     &SecCompanySearchResult::desc, "Retrieves the paginated US company industry-classification feed."},
     {"search_industry_classifications", "industry-classification-search", &kIndustryClassificationSearchQuery,
      nullptr, ResultKind::Dicts, "Searches US industry classifications while preserving raw documented rows."},
 };

@@ -41,11 +41,9 @@ constexpr ep::EndpointDecl kAsReportedRows[] = {
     {"balance_sheet", "balance-sheet-statement-as-reported", &kBalanceSheetStatementAsReportedQuery,
      &AsReportedFinancialStatement::desc, "Retrieves balance sheets as reported by one company."},
     {"cash_flow", "cash-flow-statement-as-reported", &kCashFlowStatementAsReportedQuery,
-     &AsReportedFinancialStatement::desc,
-     "Retrieves cash-flow statements as reported by one company."},
+     &AsReportedFinancialStatement::desc, "Retrieves cash-flow statements as reported by one company."},
     {"full", "financial-statement-full-as-reported", &kFinancialStatementFullAsReportedQuery,
-     &AsReportedFinancialStatement::desc,
-     "Retrieves complete financial statements as reported by one company."},
+     &AsReportedFinancialStatement::desc, "Retrieves complete financial statements as reported by one company."},
 };
 
 constexpr ep::EndpointDecl kSegmentationRows[] = {
