@@ -36,10 +36,10 @@ void add_record(std::set<const rec::RecordDesc*>& seen, const rec::RecordDesc* d
 const std::vector<const rec::RecordDesc*>& all_records() {
   static const std::vector<const rec::RecordDesc*> list = [] {
     std::set<const rec::RecordDesc*> seen;
-    for (const py::ModelReg* m = py::model_list(); m; m = m->next) add_record(seen, &m->record());
-    for (const py::NamespaceReg* n = py::namespace_list(); n; n = n->next)
-      for (uint32_t i = 0; i < n->endpoint_count; ++i)
-        if (n->endpoints[i].record) add_record(seen, &n->endpoints[i].record());
+    for (const py::ModelReg& m : py::models()) add_record(seen, &m.record());
+    for (const py::NamespaceReg& n : py::namespaces())
+      for (uint32_t i = 0; i < n.endpoint_count; ++i)
+        if (n.endpoints[i].record) add_record(seen, &n.endpoints[i].record());
     std::vector<const rec::RecordDesc*> v(seen.begin(), seen.end());
     std::sort(v.begin(), v.end(), [](auto* a, auto* b) { return std::strcmp(a->name, b->name) < 0; });
     return v;
@@ -138,7 +138,7 @@ void write_seeds(const char* dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (all_records().empty()) std::abort();  // the registrations were not linked
+  if (all_records().empty()) std::abort();  // the registry lists no record
   if (const char* dir = std::getenv("QUARN_FUZZ_SEEDS")) {
     write_seeds(dir);
     std::exit(0);

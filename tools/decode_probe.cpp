@@ -30,7 +30,7 @@ std::map<std::string, const RecordDesc*> known_records() {
     for (uint32_t i = 0; i < d.field_count; ++i)
       if (d.fields[i].nested) add(*d.fields[i].nested);
   };
-  for (const quarn::py::ModelReg* m = quarn::py::model_list(); m; m = m->next) add(m->record());
+  for (const quarn::py::ModelReg& m : quarn::py::models()) add(m.record());
   return out;
 }
 

@@ -33,7 +33,7 @@ Class quarn_client() {
       kw("base_url", opt_str()),
       kw("path_prefix", opt_str()),
       kw("auth_mode",
-         optional(literal({"none", "quarn_header", "quarn_query", "bearer", "custom_header", "custom_query"}))),
+         optional(literal({texts::kAuthModes, texts::kAuthModes + texts::kAuthModeCount}))),
       kw("auth_name", opt_str()),
       kw("auth_prefix", opt_str()),
       kw("headers", fixed("typing.Optional[typing.Mapping[builtins.str, builtins.str]]", {"builtins", "typing"})),

@@ -2,7 +2,7 @@
 //
 //   stubgen PACKAGE_DIR
 //
-// Walks the load-time registration lists (model classes, namespace classes and their
+// Walks the registry's lists of the domain table (model classes, namespace classes and their
 // endpoint tables) together with the bridge's own declarations (stub_records.cpp) and
 // writes, under PACKAGE_DIR (normally python/quarn):
 //   py.typed
@@ -283,11 +283,11 @@ void add_tree(const py::ModuleNode& node, std::vector<Module>& out) {
 }
 
 std::vector<Module> collect_modules(const std::vector<py::ModuleNode>& tree) {
-  for (const py::ModelReg* m = py::model_list(); m; m = m->next) {
-    const std::string name = m->record().name;
-    auto [it, fresh] = g_model_module.emplace(name, m->module);
-    if (!fresh && it->second != m->module)
-      fail("model class " + name + " is registered in " + it->second + " and " + m->module);
+  for (const py::ModelReg& m : py::models()) {
+    const std::string name = m.record().name;
+    auto [it, fresh] = g_model_module.emplace(name, m.module);
+    if (!fresh && it->second != m.module)
+      fail("model class " + name + " is registered in " + it->second + " and " + m.module);
     if (!fresh) fail("model class " + name + " is registered twice");
   }
 

@@ -14,13 +14,14 @@
 #include "auth.h"
 #include "content_type.h"
 #include "error.h"
+#include "quarn_version.h"
 #include "query.h"
 #include "result.h"
 #include "transport.h"
 
 namespace quarn {
 
-inline constexpr const char* kLibraryVersion = "1.0.0";
+inline constexpr const char* kLibraryVersion = QUARN_VERSION;  // pyproject.toml's, via quarn_version.h
 // The service's default HTTPS origin: scheme https, no port, no path, no trailing slash.
 extern const char* const kDefaultBaseUrl;
 extern const char* const kDefaultHost;

@@ -2,15 +2,22 @@
 // and path, query type, record type, docstring) drives both its core request and its
 // namespace method. Query types are tables of parameters.
 //
-// The anatomy of a domain (quote as the example):
+// The anatomy of a domain (quote as the example): two files and one row.
 //   core/src/responses/quote.h      one field X-macro per record, then the list of the
 //                                   domain's records, QUARN_QUOTE_RECORDS(R), expanded with
-//                                   QUARN_DECLARE_RECORD (see record.h);
-//   core/src/responses/quote.cpp    QUARN_QUOTE_RECORDS(QUARN_DEFINE_RECORD), nothing else;
-//   core/src/endpoints/quote.{h,cpp} the parameter lists (req/opt/fixed below), the query
-//                                   types and one EndpointTable per namespace;
-//   extension/src/domains/quote.cpp the Python registration: QUARN_REGISTER_MODELS and
-//                                   QUARN_REGISTER_NAMESPACE (registry.h), each module named once.
+//                                   QUARN_DECLARE_RECORD (see record.h); the build writes the
+//                                   unit that defines them;
+//   core/src/endpoints/quote.cpp    the parameter lists (req/opt/fixed below) and the query
+//                                   types, then the rows, EndpointDecl per method, and
+//                                   `extern const ep::EndpointTable kQuoteEndpoints{kRows};`
+//                                   (endpoints/table.h gives the short names used there);
+//   extension/src/domains.def       QUARN_NAMESPACE("quote", QUARN_QUOTE_RECORDS, kQuoteEndpoints):
+//                                   the module, class, client attribute and docstring follow
+//                                   from the path; a sub-namespace is one more row
+//                                   ("statements.income"), a module of models only a
+//                                   QUARN_MODELS row.
+// A header under endpoints/ exists only for query types that several domains share
+// (quote.h, chart.h, statements.h, asset_chart.h).
 // Then regenerate the facade and stubs (scripts/check-stubs.sh --update) and add the domain's
 // own test table (tests/python/test_quote.py: paths and pairs, irregular keys, odd kinds,
 // refusals); the sweep tests (tests/python/test_sweep.py, tests/cpp/test_registrations.cpp)
@@ -153,14 +160,13 @@ constexpr uint32_t write_rank(const Param& p, uint32_t index) {
   return p.write_rank == kRankAtPosition ? index : p.write_rank;
 }
 
-// A query type: its name (e.g. "QuoteQuery") and its parameters in signature (and check) order.
+// A query type: its parameters in signature (and check) order.
 struct QueryDesc {
-  const char* name;
   const Param* params;
   uint32_t param_count;
 
   template <uint32_t N>
-  constexpr QueryDesc(const char* n, const Param (&p)[N]) : name(n), params(p), param_count(N) {}
+  constexpr QueryDesc(const Param (&p)[N]) : params(p), param_count(N) {}
 };
 
 enum class ResultKind : uint8_t {
@@ -169,6 +175,10 @@ enum class ResultKind : uint8_t {
   Dicts,    // a JSON array of objects returned as plain dicts
 };
 
+// One endpoint row. A row that returns records is written without its result kind:
+//   {"short", "quote-short", &kQuoteShortQuery, &QuoteShort::desc, "The compact quote ..."}
+// and one that returns something else names it, with no record type:
+//   {"xlsx", "financial-reports-xlsx", &kFinancialReportsXlsxQuery, nullptr, ResultKind::Binary, "..."}
 struct EndpointDecl {
   const char* method;             // Python method name, e.g. "short"
   const char* path;               // endpoint name and relative path, e.g. "quote-short"
@@ -176,17 +186,25 @@ struct EndpointDecl {
   const rec::RecordDesc& (*record)();  // record type of the reply (nullptr for Binary/Dicts)
   ResultKind result;
   const char* doc;                // Python docstring
+
+  constexpr EndpointDecl(const char* m, const char* p, const QueryDesc* q, const rec::RecordDesc& (*r)(),
+                         const char* d)
+      : method(m), path(p), query(q), record(r), result(ResultKind::Records), doc(d) {}
+  constexpr EndpointDecl(const char* m, const char* p, const QueryDesc* q, const rec::RecordDesc& (*r)(),
+                         ResultKind k, const char* d)
+      : method(m), path(p), query(q), record(r), result(k), doc(d) {}
 };
 
 // A domain's (or a namespace's) endpoints, in method order; the count comes from the array:
 //   constexpr EndpointDecl kRows[] = {...};
-//   const EndpointTable kQuoteEndpoints{kRows};
+//   extern const EndpointTable kQuoteEndpoints{kRows};  // named by the domain table
 struct EndpointTable {
   const EndpointDecl* rows;
   uint32_t count;
 
   template <uint32_t N>
   constexpr EndpointTable(const EndpointDecl (&r)[N]) : rows(r), count(N) {}
+  constexpr EndpointTable() : rows(nullptr), count(0) {}  // a namespace without methods of its own
   constexpr const EndpointDecl* begin() const { return rows; }
   constexpr const EndpointDecl* end() const { return rows + count; }
 };

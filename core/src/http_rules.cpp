@@ -1,3 +1,4 @@
+// HTTP field syntax checks (RFC 9110) and the ASCII case helpers.
 #include "http_rules.h"
 
 namespace quarn {

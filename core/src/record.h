@@ -1,16 +1,24 @@
 // Record declarations: one field table per record type drives its JSON reader (core),
 // its Python model class, to_dict, repr, equality, pickling and stub entries (extension).
 //
-// A record is declared once, with an X-macro listing its fields (one per line, the lines
-// continued with backslashes as usual):
+// A record is declared once, in its domain's record header (core/src/responses/<d>.h), with
+// an X-macro listing its fields (one per line, the lines continued with backslashes as
+// usual), and named in the header's list of records, R(Name, FIELDS) per record:
 //
 //   #define QUARN_QUOTE_SHORT_FIELDS(F, FR)
 //     F(symbol, "symbol", Ticker)
 //     F(price,  "price",  F64)
 //     F(change, "change", F64)
 //     F(volume, "volume", F64)
-//   QUARN_DECLARE_RECORD(QuoteShort, QUARN_QUOTE_SHORT_FIELDS)      // in the header
-//   QUARN_DEFINE_RECORD(QuoteShort, QUARN_QUOTE_SHORT_FIELDS)       // in one .cpp
+//   #define QUARN_QUOTE_RECORDS(R)
+//     R(Quote, QUARN_QUOTE_FIELDS)
+//     R(QuoteShort, QUARN_QUOTE_SHORT_FIELDS)
+//   QUARN_QUOTE_RECORDS(QUARN_DECLARE_RECORD)      // the header's declarations
+//
+// The build defines them: for each record header it writes a unit in which every line
+// LIST(QUARN_DECLARE_RECORD) reads LIST(QUARN_DEFINE_RECORD) (tools/record_unit.cmake). A
+// record outside the record headers (a test's, the fixture module's) is defined by hand:
+//   QUARN_DEFINE_RECORD(TestSecrets, TEST_SECRET_FIELDS)          // in one .cpp
 //
 // Records are declared inside namespace quarn::records, where the kind tags are visible.
 // F(member, "jsonKey", KIND) declares a member whose Python attribute name is the member

@@ -1,3 +1,4 @@
+// Adding names and submodules to the extension's modules, with __all__ and sys.modules kept in step.
 #include "attach.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The exception barrier's handlers: a C++ exception caught at the interpreter's edge becomes a Python error.
 #include "barrier.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// BinaryPayload: its type, constructor, accessors, repr, equality and pickling.
 #include "binary.h"
 
 #include <new>

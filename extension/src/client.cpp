@@ -1,3 +1,4 @@
+// QuarnClient: the constructor's argument checks, the configuration it builds, and its namespace properties.
 #include "client.h"
 
 #include <chrono>
@@ -58,8 +59,26 @@ bool is_mapping(PyObject* obj, bool& result) {
 
 // ---- the configuration steps -----------------------------------------------------------
 
-constexpr const char* kModes =
-    "auth_mode must be one of: none, quarn_header, quarn_query, bearer, custom_header, custom_query";
+// The authentication modes, named as doc_texts.h lists them.
+#define QUARN_AUTH_MODE_ENUM_(mode) mode,
+enum class AuthMode { QUARN_AUTH_MODES(QUARN_AUTH_MODE_ENUM_) };
+#undef QUARN_AUTH_MODE_ENUM_
+
+std::optional<AuthMode> auth_mode_named(const std::string& name) {
+  for (std::size_t i = 0; i < texts::kAuthModeCount; ++i)
+    if (name == texts::kAuthModes[i]) return static_cast<AuthMode>(i);
+  return std::nullopt;
+}
+
+// "auth_mode must be one of: none, quarn_header, ..."
+const char* auth_mode_refusal() {
+  static const std::string text = [] {
+    std::string t = "auth_mode must be one of: ";
+    for (std::size_t i = 0; i < texts::kAuthModeCount; ++i) t += std::string(i ? ", " : "") + texts::kAuthModes[i];
+    return t;
+  }();
+  return text.c_str();
+}
 
 // Whole seconds and nanoseconds, the fraction rounded to the nearest nanosecond with ties
 // to even, computed exactly from the binary value. Durations beyond the core's range
@@ -123,49 +142,49 @@ struct Arguments {
 
 // Chooses the authentication; false with the Python error set.
 bool decide_authentication(const Arguments& a, Authentication& out) {
+  const std::optional<AuthMode> named = a.auth_mode ? auth_mode_named(*a.auth_mode) : std::nullopt;
   std::optional<std::string> credential;
   if (a.token)
     credential = a.token;
-  else if (!(a.auth_mode && *a.auth_mode == "none"))
+  else if (!(named && *named == AuthMode::none))
     credential = quarn_api_key_from_env();
-  std::string mode = a.auth_mode ? *a.auth_mode : (credential ? "quarn_header" : "none");
 
   auto fail = [](const char* message) {
     raise_config(message);
     return false;
   };
-  if (mode == "none") {
+  if (a.auth_mode && !named) return fail(auth_mode_refusal());
+  const AuthMode mode = named ? *named : (credential ? AuthMode::quarn_header : AuthMode::none);
+  if (mode == AuthMode::none) {
     if (a.token || a.auth_name || a.auth_prefix)
       return fail("auth_mode='none' cannot be combined with token, auth_name, or auth_prefix");
     out = Authentication::none();
     return true;
   }
-  if (mode == "quarn_header" || mode == "quarn_query" || mode == "bearer") {
+  if (mode == AuthMode::quarn_header || mode == AuthMode::quarn_query || mode == AuthMode::bearer) {
     if (a.auth_name || a.auth_prefix)
       return fail("the selected authentication mode cannot be combined with auth_name or auth_prefix");
     if (!credential) return fail("the selected authentication mode requires token");
-    if (mode == "quarn_header")
+    if (mode == AuthMode::quarn_header)
       out = Authentication::quarn_header(std::move(*credential));
-    else if (mode == "quarn_query")
+    else if (mode == AuthMode::quarn_query)
       out = Authentication::quarn_query(std::move(*credential));
     else
       out = Authentication::bearer(std::move(*credential));
     return true;
   }
-  if (mode == "custom_header") {
+  if (mode == AuthMode::custom_header) {
     if (!a.auth_name) return fail("auth_mode='custom_header' requires auth_name");
     if (!credential) return fail("the selected authentication mode requires token");
     out = Authentication::custom_header(*a.auth_name, a.auth_prefix, std::move(*credential));
     return true;
   }
-  if (mode == "custom_query") {
-    if (a.auth_prefix) return fail("auth_mode='custom_query' cannot be combined with auth_prefix");
-    if (!a.auth_name) return fail("auth_mode='custom_query' requires auth_name");
-    if (!credential) return fail("the selected authentication mode requires token");
-    out = Authentication::custom_query(*a.auth_name, std::move(*credential));
-    return true;
-  }
-  return fail(kModes);
+  // custom_query
+  if (a.auth_prefix) return fail("auth_mode='custom_query' cannot be combined with auth_prefix");
+  if (!a.auth_name) return fail("auth_mode='custom_query' requires auth_name");
+  if (!credential) return fail("the selected authentication mode requires token");
+  out = Authentication::custom_query(*a.auth_name, std::move(*credential));
+  return true;
 }
 
 bool read_headers(PyObject* mapping, ClientBuilder& b) {

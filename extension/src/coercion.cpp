@@ -1,3 +1,4 @@
+// The argument coercion of the endpoint methods, one reader per argument kind.
 #include "coercion.h"
 
 #include <cmath>

@@ -46,6 +46,14 @@ inline constexpr char kClientDoc[] =
     "non-loopback HTTP requires `danger_allow_insecure_authentication=True`.\n"
     "Redirects are either disabled or restricted to the same origin.";
 
+// The values `auth_mode` takes, in the order the constructor's refusal and the stubs list them:
+// X(name) per mode, the single list of their names.
+#define QUARN_AUTH_MODES(X) X(none) X(quarn_header) X(quarn_query) X(bearer) X(custom_header) X(custom_query)
+#define QUARN_AUTH_MODE_NAME_(mode) #mode,
+inline constexpr const char* kAuthModes[] = {QUARN_AUTH_MODES(QUARN_AUTH_MODE_NAME_)};
+#undef QUARN_AUTH_MODE_NAME_
+inline constexpr std::size_t kAuthModeCount = sizeof(kAuthModes) / sizeof(kAuthModes[0]);
+
 // ---- BinaryPayload --------------------------------------------------------------------------
 
 inline constexpr char kBinarySignature[] = "BinaryPayload(data, content_type, content_disposition=None)\n--\n\n";

@@ -1,3 +1,4 @@
+// The exception classes of quarn._native.errors and the raising of core and argument errors.
 #include "errors.h"
 
 #include <atomic>

@@ -620,9 +620,9 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
 PyTypeObject* model_type_of(const RecordDesc& desc) {
   Registry& reg = registry();
   if (auto it = reg.by_desc.find(&desc); it != reg.by_desc.end()) return it->second->type;
-  for (const ModelReg* m = model_list(); m != nullptr; m = m->next) {
-    if (&m->record() == &desc) {
-      PyObject* type = model_type(desc, m->module);
+  for (const ModelReg& m : models()) {
+    if (&m.record() == &desc) {
+      PyObject* type = model_type(desc, m.module);
       if (type == nullptr) return nullptr;
       Py_DECREF(type);  // the registry keeps it
       return reinterpret_cast<PyTypeObject*>(type);

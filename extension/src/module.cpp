@@ -1,5 +1,5 @@
 // The extension module quarn._native: its single entry point and the execution step that
-// fills the module and builds the submodule tree from the load-time registrations.
+// fills the module and builds the submodule tree from the domain table (registry.h).
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 

@@ -1,3 +1,4 @@
+// The namespace classes built from the registry: one method per endpoint row, one property per sub-namespace.
 #include "namespace.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
-// Load-time registration of the domains: which model classes and which namespace class
-// each submodule of quarn._native holds. The module start-up builds the submodule tree,
-// the classes and the client's namespace attributes from these lists; the stub generator
-// reads the same data. Nothing here depends on Python.
+// The registry: the domain table (domains.def) read into the model classes and namespace
+// classes that each submodule of quarn._native holds. The module start-up builds the
+// submodule tree, the classes and the client's namespace attributes from these lists; the
+// stub generator, the decode probe and the record fuzzer read the same lists. Nothing here
+// depends on Python.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,13 +11,20 @@
 #include "endpoint.h"
 #include "record.h"
 
+// The endpoint tables the domain table names (each defined in core/src/endpoints/<d>.cpp).
+namespace quarn::endpoints {
+#define QUARN_NAMESPACE(path, RECORDS, table) extern const ::quarn::ep::EndpointTable table;
+#include "domains.def"
+}  // namespace quarn::endpoints
+
 namespace quarn::py {
+
+using RecordFn = const rec::RecordDesc& (*)();
 
 // One model class: the record it mirrors and the dotted module that holds it.
 struct ModelReg {
   const char* module;  // e.g. "quarn._native.quote"
-  const rec::RecordDesc& (*record)();
-  const ModelReg* next;
+  RecordFn record;
 };
 
 // One namespace class and its endpoint methods.
@@ -29,19 +37,40 @@ struct NamespaceReg {
   const char* parent_attr;   // ... and the property name there
   const ep::EndpointDecl* endpoints;  // in method order
   uint32_t endpoint_count;
-  const NamespaceReg* next;
 };
 
-// Lock-free push-front; called only by the load-time initialisers below.
-void register_model(ModelReg* node);
-void register_namespace(NamespaceReg* node);
-// Heads of the lists (most recent registration first; the order carries no meaning).
-const ModelReg* model_list();
-const NamespaceReg* namespace_list();
+// One row of the table as the registry reads it: the module below quarn._native, its
+// records, and for a namespace its endpoint table (nullptr: models only) and, when it is not
+// the one derived from the path, its docstring.
+struct DomainRow {
+  const char* path;  // "statements.income"
+  std::vector<RecordFn> records;
+  const ep::EndpointTable* endpoints = nullptr;
+  const char* doc = nullptr;
+};
+
+#if QUARN_TEST_FIXTURES
+namespace testing {
+// The fixture module's row, which the extension built with its test fixtures adds to the
+// table (testing.cpp).
+DomainRow fixture_row();
+}  // namespace testing
+#endif
+
+// Every model class and every namespace class, in table order, built on first use and kept
+// for the life of the process.
+const std::vector<ModelReg>& models();
+const std::vector<NamespaceReg>& namespaces();
+
+// What the table derives from a path: the class name ("statements.cash_flow" ->
+// "StatementsCashFlowNamespace") and the docstring ("Statements cash flow endpoints for a
+// single client, exposed as `client.statements.cash_flow`.").
+std::string namespace_class_name(const std::string& path);
+std::string namespace_doc(const std::string& path);
 
 // ---- the submodule tree ------------------------------------------------------------------
-// One submodule of quarn._native as the registrations describe it. Modules that only appear
-// as the parent of registered modules exist too (with no classes of their own).
+// One submodule of quarn._native as the table describes it. Modules that only appear as the
+// parent of listed modules exist too (with no classes of their own).
 struct ModuleNode {
   std::string dotted;      // "quarn._native.statements.growth"
   std::string short_name;  // "growth"
@@ -68,52 +97,5 @@ std::string model_doc_notes(const rec::RecordDesc& desc);
 // The docstring of the property that hands a namespace out:
 // "The `statements.income` endpoints, reached as `client.statements.income`."
 std::string property_doc(const NamespaceReg& ns);
-
-#define QUARN_PY_CAT2_(a, b) a##b
-#define QUARN_PY_CAT_(a, b) QUARN_PY_CAT2_(a, b)
-
-// ---- registration macros ------------------------------------------------------------------
-// A domain's registration file names each module once:
-//
-//   QUARN_REGISTER_MODELS("quarn._native.quote", QUARN_QUOTE_RECORDS)
-//   QUARN_REGISTER_NAMESPACE("quarn._native.quote", "QuoteNamespace", "doc", "quote",
-//                            quarn::endpoints::kQuoteEndpoints)
-//
-// QUARN_QUOTE_RECORDS is the domain header's list of its records, R(Name, FIELDS) per record
-// (declared in quarn::records); a module may take several lists, or a list defined just for
-// it. Endpoint tables are ep::EndpointTable values, which carry their own count.
-
-using RecordFn = const rec::RecordDesc& (*)();
-void register_models(const char* module, const RecordFn* records, uint32_t count);
-void register_namespace(const char* module, const char* class_name, const char* doc, const char* client_attr,
-                        const char* parent_class, const char* parent_attr, const ep::EndpointTable* endpoints);
-
-#define QUARN_REG_RECORD_FN_(Name, FIELDS) &::quarn::records::Name::desc,
-
-#define QUARN_REGISTER_MODELS(module, RECORDS)                                                             \
-  static const ::quarn::py::RecordFn QUARN_PY_CAT_(quarn_models_, __LINE__)[] = {                          \
-      RECORDS(QUARN_REG_RECORD_FN_)};                                                                      \
-  [[maybe_unused]] static const bool QUARN_PY_CAT_(quarn_models_done_, __LINE__) =                         \
-      (::quarn::py::register_models(module, QUARN_PY_CAT_(quarn_models_, __LINE__),                        \
-                                    sizeof(QUARN_PY_CAT_(quarn_models_, __LINE__)) / sizeof(::quarn::py::RecordFn)), \
-       true);
-
-// The general form: a namespace handed out by QuarnClient (client_attr) or reached as the
-// property `parent_attr` of the namespace class `parent_class`; `endpoints` may be nullptr.
-#define QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, client_attr, parent_class, parent_attr, endpoints) \
-  [[maybe_unused]] static const bool QUARN_PY_CAT_(quarn_ns_reg_done_, __LINE__) =                             \
-      (::quarn::py::register_namespace(module, class_name, doc, client_attr, parent_class, parent_attr,         \
-                                       endpoints),                                                             \
-       true);
-
-// QUARN_REGISTER_NAMESPACE("quarn._native.quote", "QuoteNamespace", "doc", "quote", kQuoteEndpoints)
-#define QUARN_REGISTER_NAMESPACE(module, class_name, doc, client_attr, endpoints) \
-  QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, client_attr, nullptr, nullptr, &(endpoints))
-
-// A namespace reached as a property of another namespace class:
-// QUARN_REGISTER_SUBNAMESPACE("quarn._native.statements.income", "StatementsIncomeNamespace",
-//                             "doc", "StatementsNamespace", "income", kIncomeEndpoints)
-#define QUARN_REGISTER_SUBNAMESPACE(module, class_name, doc, parent_class, parent_attr, endpoints) \
-  QUARN_REGISTER_NAMESPACE_EX(module, class_name, doc, nullptr, parent_class, parent_attr, &(endpoints))
 
 }  // namespace quarn::py

@@ -1,3 +1,4 @@
+// The per-process runtime: the cache of core clients and the blocking call without the interpreter lock.
 #include "runtime.h"
 
 #include <unistd.h>

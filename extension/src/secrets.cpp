@@ -1,3 +1,4 @@
+// The secret-URL switch (set_reveal_secret_urls / reveal_secret_urls) and the repr of secret links.
 #include "secrets.h"
 
 #include <atomic>

@@ -79,10 +79,10 @@ constexpr quarn::ep::Param kSampleParams[] = {
     opt("frequency", Arg::RetrievalFrequency),
     opt("structure", Arg::SegmentationStructure),
 };
-constexpr quarn::ep::QueryDesc kSampleQuery{"KindSampleQuery", kSampleParams};
+constexpr quarn::ep::QueryDesc kSampleQuery{kSampleParams};
 constexpr quarn::ep::EndpointDecl kRows[] = {
     {"samples", "testing-samples", &kSampleQuery, &quarn::records::KindSample::desc,
-     quarn::ep::ResultKind::Records, "Rows holding every field kind."},
+     "Rows holding every field kind."},
 };
 const quarn::ep::EndpointTable kTestingEndpoints{kRows};
 
@@ -252,6 +252,13 @@ int install(PyObject* root) {
 
 }  // namespace quarn::py::testing
 
-QUARN_REGISTER_MODELS("quarn._native._testing", QUARN_TESTING_RECORDS)
-QUARN_REGISTER_NAMESPACE("quarn._native._testing", "TestingNamespace", "Test fixture endpoints.", "_testing",
-                         kTestingEndpoints)
+namespace quarn::py::testing {
+
+// quarn._native._testing: TestingNamespace, handed out as `client._testing`, and the records.
+DomainRow fixture_row() {
+#define QUARN_FIXTURE_RECORD_FN_(Name, FIELDS) &::quarn::records::Name::desc,
+  return {"_testing", {QUARN_TESTING_RECORDS(QUARN_FIXTURE_RECORD_FN_)}, &kTestingEndpoints, "Test fixture endpoints."};
+#undef QUARN_FIXTURE_RECORD_FN_
+}
+
+}  // namespace quarn::py::testing

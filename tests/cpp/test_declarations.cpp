@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "endpoint.h"
-#include "endpoints/company.h"
-#include "endpoints/quote.h"
 #include "field_codecs.h"
 #include "../../extension/src/registry.h"
 #include "responses/quote.h"
@@ -26,9 +24,13 @@ using namespace quarn::ep;
 
 constexpr Param kRows[] = {req("symbol", Arg::Ticker), opt("from_", "from", Arg::Date),
                            opt("limit", Arg::U32).written(0), fixed("short", "true")};
-constexpr QueryDesc kQuery{"SampleQuery", kRows};
+constexpr QueryDesc kQuery{kRows};
 
 static_assert(kQuery.param_count == 4);
+// A row names its result kind only when it returns something other than records.
+constexpr EndpointDecl kListRow{"full", "quote", &kQuery, &quarn::records::Quote::desc, "doc"};
+constexpr EndpointDecl kBinaryRow{"xlsx", "xlsx", &kQuery, nullptr, ResultKind::Binary, "doc"};
+static_assert(kListRow.result == ResultKind::Records && kBinaryRow.result == ResultKind::Binary);
 static_assert(kRows[0].required && !kRows[1].required && kRows[3].arg == Arg::Const);
 
 TEST(Declarations, RowsAndRanks) {

@@ -38,7 +38,8 @@ TEST(Registrations, SnakeCaseRule) {
 TEST(Registrations, NamespacesAndMethods) {
   int namespaces = 0;
   std::set<std::string> classes;
-  for (const NamespaceReg* ns = quarn::py::namespace_list(); ns; ns = ns->next) {
+  for (const NamespaceReg& reg : quarn::py::namespaces()) {
+    const NamespaceReg* ns = &reg;
     ++namespaces;
     SCOPED_TRACE(ns->class_name);
     EXPECT_TRUE(classes.insert(ns->class_name).second) << "namespace class registered twice";
@@ -67,7 +68,8 @@ TEST(Registrations, NamespacesAndMethods) {
 
 TEST(Registrations, ModelFields) {
   std::set<std::string> records;
-  for (const ModelReg* m = quarn::py::model_list(); m; m = m->next) {
+  for (const ModelReg& reg : quarn::py::models()) {
+    const ModelReg* m = &reg;
     const quarn::rec::RecordDesc& r = m->record();
     SCOPED_TRACE(r.name);
     EXPECT_TRUE(records.insert(r.name).second) << "model registered twice";
@@ -81,6 +83,40 @@ TEST(Registrations, ModelFields) {
     }
   }
   EXPECT_GE(records.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the table derives from a row's path: the class name, the docstring and where the
+// namespace hangs (a client attribute for one word, else a property of the parent module's
+// namespace).
+TEST(Registrations, DerivedFromThePath) {
+  using quarn::py::namespace_class_name;
+  using quarn::py::namespace_doc;
+  EXPECT_EQ(namespace_class_name("tipranks"), "TipranksNamespace");
+  EXPECT_EQ(namespace_class_name("statements.cash_flow"), "StatementsCashFlowNamespace");
+  EXPECT_EQ(namespace_class_name("_testing"), "TestingNamespace");
+  EXPECT_EQ(namespace_doc("sec_filings"), "Sec filings endpoints for a single client, exposed as `client.sec_filings`.");
+  EXPECT_EQ(namespace_doc("statements.as_reported"),
+            "Statements as reported endpoints for a single client, exposed as `client.statements.as_reported`.");
+
+  std::set<std::string> classes;
+  for (const NamespaceReg& ns : quarn::py::namespaces()) classes.insert(ns.class_name);
+  int subs = 0;
+  for (const NamespaceReg& ns : quarn::py::namespaces()) {
+    SCOPED_TRACE(ns.class_name);
+    EXPECT_NE(ns.client_attr == nullptr, ns.parent_class == nullptr) << "hangs in exactly one place";
+    if (ns.client_attr) {
+      EXPECT_EQ(std::string(ns.module), std::string("quarn._native.") + ns.client_attr);
+      continue;
+    }
+    ++subs;
+    EXPECT_TRUE(classes.count(ns.parent_class)) << "the parent module has no namespace";
+    EXPECT_EQ(std::string(ns.module), "quarn._native." + quarn::py::client_path(ns));
+  }
+  EXPECT_GE(subs, 1);
 }
 
 }  // namespace

@@ -16,26 +16,26 @@ extern const ep::QueryDesc kAssetChartQuery;
 // kind's catalogue; the texts fill the docstrings: LIST_DOC whole, US_ONLY ("US-only " or "")
 // and ITEM ("forex pair") in the quote sentences, HISTORY ("forex") in the chart sentences.
 #define QUARN_ASSET_ENDPOINT_ROWS(LIST_PATH, LIST_RECORD, LIST_DOC, US_ONLY, ITEM, HISTORY)                  \
-  {"list", LIST_PATH, nullptr, &::quarn::records::LIST_RECORD::desc, ::quarn::ep::ResultKind::Records,         \
+  {"list", LIST_PATH, nullptr, &::quarn::records::LIST_RECORD::desc,         \
    LIST_DOC},                                                                                                 \
       {"quote", "quote", &::quarn::endpoints::kQuoteQuery, &::quarn::records::Quote::desc,                     \
-       ::quarn::ep::ResultKind::Records, "Retrieves a detailed " US_ONLY "quote for one " ITEM "."},           \
+       "Retrieves a detailed " US_ONLY "quote for one " ITEM "."},           \
       {"quote_short", "quote-short", &::quarn::endpoints::kQuoteShortQuery, &::quarn::records::QuoteShort::desc, \
-       ::quarn::ep::ResultKind::Records, "Retrieves a compact " US_ONLY "quote for one " ITEM "."},            \
+       "Retrieves a compact " US_ONLY "quote for one " ITEM "."},            \
       {"chart_light", "historical-price-eod/light", &::quarn::endpoints::kAssetChartQuery,                     \
-       &::quarn::records::StockChartLightBar::desc, ::quarn::ep::ResultKind::Records,                          \
+       &::quarn::records::StockChartLightBar::desc,                          \
        "Retrieves compact end-of-day " HISTORY " history."},                                                  \
       {"chart_full", "historical-price-eod/full", &::quarn::endpoints::kAssetChartQuery,                       \
-       &::quarn::records::StockChartFullBar::desc, ::quarn::ep::ResultKind::Records,                           \
+       &::quarn::records::StockChartFullBar::desc,                           \
        "Retrieves detailed end-of-day " HISTORY " history."},                                                 \
       {"chart_one_minute", "historical-chart/1min", &::quarn::endpoints::kAssetChartQuery,                     \
-       &::quarn::records::StockChartIntradayBar::desc, ::quarn::ep::ResultKind::Records,                       \
+       &::quarn::records::StockChartIntradayBar::desc,                       \
        "Retrieves one-minute " HISTORY " history."},                                                          \
       {"chart_five_minutes", "historical-chart/5min", &::quarn::endpoints::kAssetChartQuery,                   \
-       &::quarn::records::StockChartIntradayBar::desc, ::quarn::ep::ResultKind::Records,                       \
+       &::quarn::records::StockChartIntradayBar::desc,                       \
        "Retrieves five-minute " HISTORY " history."},                                                         \
       {"chart_one_hour", "historical-chart/1hour", &::quarn::endpoints::kAssetChartQuery,                      \
-       &::quarn::records::StockChartIntradayBar::desc, ::quarn::ep::ResultKind::Records,                       \
+       &::quarn::records::StockChartIntradayBar::desc,                       \
        "Retrieves one-hour " HISTORY " history."}
 
 }  // namespace quarn::endpoints

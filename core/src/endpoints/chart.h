@@ -1,6 +1,5 @@
-// Stock chart query types and endpoints. The chart parameter lists are shared with the
-// index, forex, crypto and commodities charts, which reach the same paths with query types
-// of their own.
+// The chart parameter lists, shared by the stock, index, forex, crypto and commodities
+// charts, which reach the same paths with query types of their own.
 #pragma once
 #include "endpoint.h"
 
@@ -21,8 +20,5 @@ inline constexpr ep::Param kIntraday[] = {QUARN_CHART_RANGE_PARAMS,
                                           ep::opt("extended", ep::Arg::Bool)};
 }  // namespace chart_params
 
-extern const ep::QueryDesc kStockChartEodQuery;
-extern const ep::QueryDesc kStockChartIntradayQuery;
-extern const ep::EndpointTable kChartEndpoints;
 
 }  // namespace quarn::endpoints

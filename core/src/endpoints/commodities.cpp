@@ -1,5 +1,5 @@
-#include "endpoints/commodities.h"
-
+// Commodities endpoints: the commodity catalogue, quotes and charts.
+#include "endpoints/table.h"
 #include "endpoints/asset_chart.h"
 #include "responses/commodities.h"
 
@@ -12,6 +12,6 @@ constexpr ep::EndpointDecl kRows[] = {QUARN_ASSET_ENDPOINT_ROWS(
 
 }  // namespace
 
-const ep::EndpointTable kCommoditiesEndpoints{kRows};
+extern const ep::EndpointTable kCommoditiesEndpoints{kRows};
 
 }  // namespace quarn::endpoints

@@ -1,19 +1,10 @@
-#include "endpoints/congressional.h"
-
+// Congressional query types and endpoints. A Senate endpoint and its House twin share one
+// query type.
+#include "endpoints/table.h"
 #include "responses/congressional.h"
 
 namespace quarn::endpoints {
 namespace {
-
-using ep::Arg;
-using ep::opt;
-using ep::Param;
-using ep::QueryDesc;
-using ep::req;
-using ep::ResultKind;
-using ep::params::kName;
-using ep::params::kPaging;
-using namespace quarn::records;
 
 // The member id always travels as "senateID", for the House as well. The trades-by-id
 // queries write it after page and limit, every other query before them.
@@ -33,49 +24,45 @@ constexpr Param kNetWorth[] = {req("member_id", "senateID", Arg::ValidatedText),
 constexpr Param kNetWorthAggregated[] = {req("member_id", "senateID", Arg::ValidatedText),
                                          opt("totals_col", "totalsCol", Arg::PlainText)};
 
-constexpr QueryDesc kLatestCongressionalDisclosuresQuery{"LatestCongressionalDisclosuresQuery", kPaging};
-constexpr QueryDesc kCongressionalTradesQuery{"CongressionalTradesQuery", kSymbolPaging};
-constexpr QueryDesc kCongressionalTradesByNameQuery{"CongressionalTradesByNameQuery", kName};
-constexpr QueryDesc kCongressionalTradesByMemberIdQuery{"CongressionalTradesByMemberIdQuery", kPagingMemberId};
-constexpr QueryDesc kCongressionalProfilesQuery{"CongressionalProfilesQuery", kProfiles};
-constexpr QueryDesc kCongressionalPositionsQuery{"CongressionalPositionsQuery", kPositions};
-constexpr QueryDesc kCongressionalNetWorthQuery{"CongressionalNetWorthQuery", kNetWorth};
-constexpr QueryDesc kCongressionalNetWorthAggregatedQuery{"CongressionalNetWorthAggregatedQuery",
-                                                          kNetWorthAggregated};
+constexpr QueryDesc kLatestCongressionalDisclosuresQuery{kPaging};
+constexpr QueryDesc kCongressionalTradesQuery{kSymbolPaging};
+constexpr QueryDesc kCongressionalTradesByNameQuery{kName};
+constexpr QueryDesc kCongressionalTradesByMemberIdQuery{kPagingMemberId};
+constexpr QueryDesc kCongressionalProfilesQuery{kProfiles};
+constexpr QueryDesc kCongressionalPositionsQuery{kPositions};
+constexpr QueryDesc kCongressionalNetWorthQuery{kNetWorth};
+constexpr QueryDesc kCongressionalNetWorthAggregatedQuery{kNetWorthAggregated};
 
 // Profiles, positions and both net-worth endpoints exist only under "senate-" paths.
 constexpr ep::EndpointDecl kRows[] = {
     {"latest_senate_disclosures", "senate-latest", &kLatestCongressionalDisclosuresQuery, &CongressionalTrade::desc,
-     ResultKind::Records, "Retrieves the latest Senate financial disclosures."},
+     "Retrieves the latest Senate financial disclosures."},
     {"latest_house_disclosures", "house-latest", &kLatestCongressionalDisclosuresQuery, &CongressionalTrade::desc,
-     ResultKind::Records, "Retrieves the latest House financial disclosures."},
-    {"senate_trades", "senate-trades", &kCongressionalTradesQuery, &CongressionalTrade::desc, ResultKind::Records,
+     "Retrieves the latest House financial disclosures."},
+    {"senate_trades", "senate-trades", &kCongressionalTradesQuery, &CongressionalTrade::desc,
      "Retrieves Senate trades for one ticker."},
     {"senate_trades_by_name", "senate-trades-by-name", &kCongressionalTradesByNameQuery, &CongressionalTrade::desc,
-     ResultKind::Records, "Searches Senate trades by member name."},
+     "Searches Senate trades by member name."},
     {"senate_trades_by_member_id", "senate-trades-by-id", &kCongressionalTradesByMemberIdQuery,
-     &CongressionalTrade::desc, ResultKind::Records,
-     "Looks up Senate trades by an optional member ID and pagination."},
-    {"house_trades", "house-trades", &kCongressionalTradesQuery, &CongressionalTrade::desc, ResultKind::Records,
+     &CongressionalTrade::desc, "Looks up Senate trades by an optional member ID and pagination."},
+    {"house_trades", "house-trades", &kCongressionalTradesQuery, &CongressionalTrade::desc,
      "Retrieves House trades for one ticker."},
     {"house_trades_by_name", "house-trades-by-name", &kCongressionalTradesByNameQuery, &CongressionalTrade::desc,
-     ResultKind::Records, "Searches House trades by member name."},
-    {"house_trades_by_member_id", "house-trades-by-id", &kCongressionalTradesByMemberIdQuery,
-     &CongressionalTrade::desc, ResultKind::Records,
+     "Searches House trades by member name."},
+    {"house_trades_by_member_id", "house-trades-by-id", &kCongressionalTradesByMemberIdQuery, &CongressionalTrade::desc,
      "Looks up House trades by an optional member ID and pagination."},
     {"profiles", "senate-profile", &kCongressionalProfilesQuery, &CongressionalMemberProfile::desc,
-     ResultKind::Records, "Retrieves congressional profiles using optional provider filters."},
+     "Retrieves congressional profiles using optional provider filters."},
     {"positions", "senate-positions", &kCongressionalPositionsQuery, &CongressionalMemberPosition::desc,
-     ResultKind::Records, "Retrieves congressional position history using optional provider filters."},
+     "Retrieves congressional position history using optional provider filters."},
     {"net_worth", "senate-net-worth", &kCongressionalNetWorthQuery, &CongressionalMemberNetWorth::desc,
-     ResultKind::Records, "Retrieves itemized congressional net-worth disclosures."},
+     "Retrieves itemized congressional net-worth disclosures."},
     {"net_worth_aggregated", "senate-net-worth-aggregated", &kCongressionalNetWorthAggregatedQuery,
-     &CongressionalMemberNetWorthAggregate::desc, ResultKind::Records,
-     "Retrieves aggregated congressional net-worth totals by year."},
+     &CongressionalMemberNetWorthAggregate::desc, "Retrieves aggregated congressional net-worth totals by year."},
 };
 
 }  // namespace
 
-const ep::EndpointTable kCongressionalEndpoints{kRows};
+extern const ep::EndpointTable kCongressionalEndpoints{kRows};
 
 }  // namespace quarn::endpoints

@@ -1,5 +1,5 @@
-#include "endpoints/crypto.h"
-
+// Crypto endpoints: the cryptocurrency catalogue, quotes and charts.
+#include "endpoints/table.h"
 #include "endpoints/asset_chart.h"
 #include "responses/crypto.h"
 
@@ -12,6 +12,6 @@ constexpr ep::EndpointDecl kRows[] = {QUARN_ASSET_ENDPOINT_ROWS(
 
 }  // namespace
 
-const ep::EndpointTable kCryptoEndpoints{kRows};
+extern const ep::EndpointTable kCryptoEndpoints{kRows};
 
 }  // namespace quarn::endpoints

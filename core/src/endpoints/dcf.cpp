@@ -1,18 +1,9 @@
-#include "endpoints/dcf.h"
-
+// Discounted-cash-flow query types and endpoints.
+#include "endpoints/table.h"
 #include "responses/dcf.h"
 
 namespace quarn::endpoints {
 namespace {
-
-using ep::Arg;
-using ep::opt;
-using ep::req;
-using ep::Param;
-using ep::QueryDesc;
-using ep::ResultKind;
-using ep::params::kSymbol;
-using namespace quarn::records;
 
 // The caller's valuation inputs; each is sent only when given. The cost of debt goes out as
 // "costOfDebt", although the replies spell it "costofDebt".
@@ -38,22 +29,22 @@ constexpr Param kCustomInputs[] = {
     opt("risk_free_rate", "riskFreeRate", Arg::F64),
 };
 
-constexpr QueryDesc kDcfQuery{"DcfQuery", kSymbol};
-constexpr QueryDesc kCustomDcfQuery{"CustomDcfQuery", kCustomInputs};
+constexpr QueryDesc kDcfQuery{kSymbol};
+constexpr QueryDesc kCustomDcfQuery{kCustomInputs};
 
 constexpr ep::EndpointDecl kRows[] = {
-    {"standard", "discounted-cash-flow", &kDcfQuery, &DcfValuation::desc, ResultKind::Records,
+    {"standard", "discounted-cash-flow", &kDcfQuery, &DcfValuation::desc,
      "Retrieves the standard discounted-cash-flow valuation for one company."},
-    {"levered", "levered-discounted-cash-flow", &kDcfQuery, &DcfValuation::desc, ResultKind::Records,
+    {"levered", "levered-discounted-cash-flow", &kDcfQuery, &DcfValuation::desc,
      "Retrieves the levered discounted-cash-flow valuation for one company."},
-    {"custom", "custom-discounted-cash-flow", &kCustomDcfQuery, &CustomDcfValuation::desc, ResultKind::Records,
+    {"custom", "custom-discounted-cash-flow", &kCustomDcfQuery, &CustomDcfValuation::desc,
      "Retrieves a custom unlevered discounted-cash-flow valuation."},
     {"custom_levered", "custom-levered-discounted-cash-flow", &kCustomDcfQuery, &CustomLeveredDcfValuation::desc,
-     ResultKind::Records, "Retrieves a custom levered discounted-cash-flow valuation."},
+     "Retrieves a custom levered discounted-cash-flow valuation."},
 };
 
 }  // namespace
 
-const ep::EndpointTable kDcfEndpoints{kRows};
+extern const ep::EndpointTable kDcfEndpoints{kRows};
 
 }  // namespace quarn::endpoints

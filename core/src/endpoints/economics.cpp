@@ -1,16 +1,10 @@
-#include "endpoints/economics.h"
-
+// Economics query types and endpoints: treasury rates, economic indicators, the economic
+// calendar and the market risk premium.
+#include "endpoints/table.h"
 #include "responses/economics.h"
 
 namespace quarn::endpoints {
 namespace {
-
-using ep::Arg;
-using ep::opt;
-using ep::Param;
-using ep::req;
-using ep::ResultKind;
-using namespace quarn::records;
 
 // Every economics query ends with the optional date range.
 #define QUARN_ECONOMICS_DATE_RANGE opt("from_", "from", Arg::Date), opt("to", Arg::Date)
@@ -21,27 +15,23 @@ constexpr Param kEconomicCalendar[] = {opt("country", Arg::ValidatedText), QUARN
 
 #undef QUARN_ECONOMICS_DATE_RANGE
 
-}  // namespace
-
-const ep::QueryDesc kTreasuryRatesQuery{"TreasuryRatesQuery", kTreasuryRates};
-const ep::QueryDesc kEconomicIndicatorsQuery{"EconomicIndicatorsQuery", kEconomicIndicators};
-const ep::QueryDesc kEconomicCalendarQuery{"EconomicCalendarQuery", kEconomicCalendar};
-
-namespace {
+constexpr QueryDesc kTreasuryRatesQuery{kTreasuryRates};
+constexpr QueryDesc kEconomicIndicatorsQuery{kEconomicIndicators};
+constexpr QueryDesc kEconomicCalendarQuery{kEconomicCalendar};
 
 constexpr ep::EndpointDecl kRows[] = {
-    {"treasury_rates", "treasury-rates", &kTreasuryRatesQuery, &TreasuryRate::desc, ResultKind::Records,
+    {"treasury_rates", "treasury-rates", &kTreasuryRatesQuery, &TreasuryRate::desc,
      "Retrieves Treasury-rate observations."},
     {"indicators", "economic-indicators", &kEconomicIndicatorsQuery, &EconomicIndicatorObservation::desc,
-     ResultKind::Records, "Retrieves observations for one economic indicator."},
-    {"calendar", "economic-calendar", &kEconomicCalendarQuery, &EconomicCalendarEvent::desc, ResultKind::Records,
+     "Retrieves observations for one economic indicator."},
+    {"calendar", "economic-calendar", &kEconomicCalendarQuery, &EconomicCalendarEvent::desc,
      "Retrieves economic-calendar events."},
-    {"market_risk_premium", "market-risk-premium", nullptr, &MarketRiskPremium::desc, ResultKind::Records,
+    {"market_risk_premium", "market-risk-premium", nullptr, &MarketRiskPremium::desc,
      "Retrieves the provider's queryless country risk-premium rows."},
 };
 
 }  // namespace
 
-const ep::EndpointTable kEconomicsEndpoints{kRows};
+extern const ep::EndpointTable kEconomicsEndpoints{kRows};
 
 }  // namespace quarn::endpoints

@@ -1,5 +1,5 @@
-#include "endpoints/forex.h"
-
+// Forex endpoints: the pair catalogue, quotes and charts.
+#include "endpoints/table.h"
 #include "endpoints/asset_chart.h"
 #include "responses/forex.h"
 
@@ -11,6 +11,6 @@ constexpr ep::EndpointDecl kRows[] = {QUARN_ASSET_ENDPOINT_ROWS(
 
 }  // namespace
 
-const ep::EndpointTable kForexEndpoints{kRows};
+extern const ep::EndpointTable kForexEndpoints{kRows};
 
 }  // namespace quarn::endpoints

@@ -1,17 +1,9 @@
-#include "endpoints/market.h"
-
+// Market query types and endpoints: the movers, and sector and industry snapshots and histories.
+#include "endpoints/table.h"
 #include "responses/market.h"
 
 namespace quarn::endpoints {
 namespace {
-
-using ep::Arg;
-using ep::opt;
-using ep::req;
-using ep::Param;
-using ep::QueryDesc;
-using ep::ResultKind;
-using namespace quarn::records;
 
 // The performance and P/E endpoints of one side share their parameters.
 constexpr Param kSectorSnapshot[] = {req("date", Arg::Date), opt("exchange", Arg::ValidatedText),
@@ -25,42 +17,42 @@ constexpr Param kSectorHistory[] = {req("sector", Arg::ValidatedText).written(2)
 constexpr Param kIndustryHistory[] = {req("industry", Arg::ValidatedText), opt("exchange", Arg::ValidatedText),
                                       opt("from_", "from", Arg::Date), opt("to", Arg::Date)};
 
-constexpr QueryDesc kSectorPerformanceSnapshotQuery{"SectorPerformanceSnapshotQuery", kSectorSnapshot};
-constexpr QueryDesc kIndustryPerformanceSnapshotQuery{"IndustryPerformanceSnapshotQuery", kIndustrySnapshot};
-constexpr QueryDesc kSectorPeSnapshotQuery{"SectorPeSnapshotQuery", kSectorSnapshot};
-constexpr QueryDesc kIndustryPeSnapshotQuery{"IndustryPeSnapshotQuery", kIndustrySnapshot};
-constexpr QueryDesc kHistoricalSectorPerformanceQuery{"HistoricalSectorPerformanceQuery", kSectorHistory};
-constexpr QueryDesc kHistoricalIndustryPerformanceQuery{"HistoricalIndustryPerformanceQuery", kIndustryHistory};
-constexpr QueryDesc kHistoricalSectorPeQuery{"HistoricalSectorPeQuery", kSectorHistory};
-constexpr QueryDesc kHistoricalIndustryPeQuery{"HistoricalIndustryPeQuery", kIndustryHistory};
+constexpr QueryDesc kSectorPerformanceSnapshotQuery{kSectorSnapshot};
+constexpr QueryDesc kIndustryPerformanceSnapshotQuery{kIndustrySnapshot};
+constexpr QueryDesc kSectorPeSnapshotQuery{kSectorSnapshot};
+constexpr QueryDesc kIndustryPeSnapshotQuery{kIndustrySnapshot};
+constexpr QueryDesc kHistoricalSectorPerformanceQuery{kSectorHistory};
+constexpr QueryDesc kHistoricalIndustryPerformanceQuery{kIndustryHistory};
+constexpr QueryDesc kHistoricalSectorPeQuery{kSectorHistory};
+constexpr QueryDesc kHistoricalIndustryPeQuery{kIndustryHistory};
 
 constexpr ep::EndpointDecl kRows[] = {
     {"sector_performance_snapshot", "sector-performance-snapshot", &kSectorPerformanceSnapshotQuery,
-     &SectorPerformance::desc, ResultKind::Records, "Retrieves a worldwide dated sector-performance snapshot."},
+     &SectorPerformance::desc, "Retrieves a worldwide dated sector-performance snapshot."},
     {"industry_performance_snapshot", "industry-performance-snapshot", &kIndustryPerformanceSnapshotQuery,
-     &IndustryPerformance::desc, ResultKind::Records, "Retrieves a worldwide dated industry-performance snapshot."},
-    {"sector_pe_snapshot", "sector-pe-snapshot", &kSectorPeSnapshotQuery, &SectorPe::desc, ResultKind::Records,
+     &IndustryPerformance::desc, "Retrieves a worldwide dated industry-performance snapshot."},
+    {"sector_pe_snapshot", "sector-pe-snapshot", &kSectorPeSnapshotQuery, &SectorPe::desc,
      "Retrieves a worldwide dated sector P/E snapshot."},
     {"industry_pe_snapshot", "industry-pe-snapshot", &kIndustryPeSnapshotQuery, &IndustryPe::desc,
-     ResultKind::Records, "Retrieves a worldwide dated industry P/E snapshot."},
+     "Retrieves a worldwide dated industry P/E snapshot."},
     {"historical_sector_performance", "historical-sector-performance", &kHistoricalSectorPerformanceQuery,
-     &SectorPerformance::desc, ResultKind::Records, "Retrieves worldwide historical sector performance."},
+     &SectorPerformance::desc, "Retrieves worldwide historical sector performance."},
     {"historical_industry_performance", "historical-industry-performance", &kHistoricalIndustryPerformanceQuery,
-     &IndustryPerformance::desc, ResultKind::Records, "Retrieves worldwide historical industry performance."},
+     &IndustryPerformance::desc, "Retrieves worldwide historical industry performance."},
     {"historical_sector_pe", "historical-sector-pe", &kHistoricalSectorPeQuery, &SectorPe::desc,
-     ResultKind::Records, "Retrieves worldwide historical sector P/E ratios."},
+     "Retrieves worldwide historical sector P/E ratios."},
     {"historical_industry_pe", "historical-industry-pe", &kHistoricalIndustryPeQuery, &IndustryPe::desc,
-     ResultKind::Records, "Retrieves worldwide historical industry P/E ratios."},
-    {"biggest_gainers", "biggest-gainers", nullptr, &MarketMover::desc, ResultKind::Records,
+     "Retrieves worldwide historical industry P/E ratios."},
+    {"biggest_gainers", "biggest-gainers", nullptr, &MarketMover::desc,
      "Retrieves the US-only list of biggest stock gainers."},
-    {"biggest_losers", "biggest-losers", nullptr, &MarketMover::desc, ResultKind::Records,
+    {"biggest_losers", "biggest-losers", nullptr, &MarketMover::desc,
      "Retrieves the US-only list of biggest stock losers."},
-    {"most_actives", "most-actives", nullptr, &MarketMover::desc, ResultKind::Records,
+    {"most_actives", "most-actives", nullptr, &MarketMover::desc,
      "Retrieves the US-only list of most actively traded stocks."},
 };
 
 }  // namespace
 
-const ep::EndpointTable kMarketEndpoints{kRows};
+extern const ep::EndpointTable kMarketEndpoints{kRows};
 
 }  // namespace quarn::endpoints

@@ -1,18 +1,9 @@
-#include "endpoints/news.h"
-
+// News query types and endpoints.
+#include "endpoints/table.h"
 #include "responses/news.h"
 
 namespace quarn::endpoints {
 namespace {
-
-using ep::Arg;
-using ep::opt;
-using ep::req;
-using ep::Param;
-using ep::QueryDesc;
-using ep::ResultKind;
-using ep::params::kPaging;
-using namespace quarn::records;
 
 // The feeds take an optional date range before the paging pair; the searches put their
 // ticker list first.
@@ -21,42 +12,41 @@ constexpr Param kFeed[] = {opt("from_", "from", Arg::Date), opt("to", Arg::Date)
 constexpr Param kSearch[] = {req("symbols", Arg::Symbols), opt("from_", "from", Arg::Date), opt("to", Arg::Date),
                              opt("page", Arg::U32), opt("limit", Arg::U32)};
 
-constexpr QueryDesc kArticlesQuery{"ArticlesQuery", kPaging};
-constexpr QueryDesc kLatestGeneralNewsQuery{"LatestGeneralNewsQuery", kFeed};
-constexpr QueryDesc kLatestPressReleasesQuery{"LatestPressReleasesQuery", kFeed};
-constexpr QueryDesc kLatestStockNewsQuery{"LatestStockNewsQuery", kFeed};
-constexpr QueryDesc kLatestCryptoNewsQuery{"LatestCryptoNewsQuery", kFeed};
-constexpr QueryDesc kLatestForexNewsQuery{"LatestForexNewsQuery", kFeed};
-constexpr QueryDesc kSearchPressReleasesQuery{"SearchPressReleasesQuery", kSearch};
-constexpr QueryDesc kSearchStockNewsQuery{"SearchStockNewsQuery", kSearch};
-constexpr QueryDesc kSearchCryptoNewsQuery{"SearchCryptoNewsQuery", kSearch};
-constexpr QueryDesc kSearchForexNewsQuery{"SearchForexNewsQuery", kSearch};
+constexpr QueryDesc kArticlesQuery{kPaging};
+constexpr QueryDesc kLatestGeneralNewsQuery{kFeed};
+constexpr QueryDesc kLatestPressReleasesQuery{kFeed};
+constexpr QueryDesc kLatestStockNewsQuery{kFeed};
+constexpr QueryDesc kLatestCryptoNewsQuery{kFeed};
+constexpr QueryDesc kLatestForexNewsQuery{kFeed};
+constexpr QueryDesc kSearchPressReleasesQuery{kSearch};
+constexpr QueryDesc kSearchStockNewsQuery{kSearch};
+constexpr QueryDesc kSearchCryptoNewsQuery{kSearch};
+constexpr QueryDesc kSearchForexNewsQuery{kSearch};
 
 constexpr ep::EndpointDecl kRows[] = {
-    {"articles", "quarn-articles", &kArticlesQuery, &Article::desc, ResultKind::Records,
-     "Retrieves US-authored Quarn articles."},
+    {"articles", "quarn-articles", &kArticlesQuery, &Article::desc, "Retrieves US-authored Quarn articles."},
     {"latest_general_news", "news/general-latest", &kLatestGeneralNewsQuery, &NewsArticle::desc,
-     ResultKind::Records, "Retrieves the latest worldwide general-news articles."},
+     "Retrieves the latest worldwide general-news articles."},
     {"latest_press_releases", "news/press-releases-latest", &kLatestPressReleasesQuery, &NewsArticle::desc,
-     ResultKind::Records, "Retrieves the latest US press releases."},
-    {"latest_stock_news", "news/stock-latest", &kLatestStockNewsQuery, &NewsArticle::desc, ResultKind::Records,
+     "Retrieves the latest US press releases."},
+    {"latest_stock_news", "news/stock-latest", &kLatestStockNewsQuery, &NewsArticle::desc,
      "Retrieves the latest stock-news articles."},
-    {"latest_crypto_news", "news/crypto-latest", &kLatestCryptoNewsQuery, &NewsArticle::desc, ResultKind::Records,
+    {"latest_crypto_news", "news/crypto-latest", &kLatestCryptoNewsQuery, &NewsArticle::desc,
      "Retrieves the latest cryptocurrency-news articles."},
-    {"latest_forex_news", "news/forex-latest", &kLatestForexNewsQuery, &NewsArticle::desc, ResultKind::Records,
+    {"latest_forex_news", "news/forex-latest", &kLatestForexNewsQuery, &NewsArticle::desc,
      "Retrieves the latest foreign-exchange-news articles."},
     {"search_press_releases", "news/press-releases", &kSearchPressReleasesQuery, &NewsArticle::desc,
-     ResultKind::Records, "Searches US press releases for an ordered non-empty ticker list."},
-    {"search_stock_news", "news/stock", &kSearchStockNewsQuery, &NewsArticle::desc, ResultKind::Records,
+     "Searches US press releases for an ordered non-empty ticker list."},
+    {"search_stock_news", "news/stock", &kSearchStockNewsQuery, &NewsArticle::desc,
      "Searches stock news for an ordered non-empty ticker list."},
-    {"search_crypto_news", "news/crypto", &kSearchCryptoNewsQuery, &NewsArticle::desc, ResultKind::Records,
+    {"search_crypto_news", "news/crypto", &kSearchCryptoNewsQuery, &NewsArticle::desc,
      "Searches cryptocurrency news for an ordered non-empty ticker list."},
-    {"search_forex_news", "news/forex", &kSearchForexNewsQuery, &NewsArticle::desc, ResultKind::Records,
+    {"search_forex_news", "news/forex", &kSearchForexNewsQuery, &NewsArticle::desc,
      "Searches foreign-exchange news for an ordered non-empty ticker list."},
 };
 
 }  // namespace
 
-const ep::EndpointTable kNewsEndpoints{kRows};
+extern const ep::EndpointTable kNewsEndpoints{kRows};
 
 }  // namespace quarn::endpoints

@@ -1,77 +1,66 @@
+// Quote query types and endpoints; QuoteQuery and QuoteShortQuery are shared (quote.h).
+#include "endpoints/table.h"
 #include "endpoints/quote.h"
-
 #include "responses/quote.h"
 
 namespace quarn::endpoints {
 namespace {
 
-using ep::Arg;
-using ep::fixed;
-using ep::opt;
-using ep::req;
-using ep::Param;
-using ep::QueryDesc;
-using ep::ResultKind;
-using ep::params::kSymbol;
-using ep::params::kSymbols;
-using namespace quarn::records;
-
 constexpr Param kExchange[] = {req("exchange", Arg::ValidatedText), fixed("short", "true")};
 constexpr Param kShortOnly[] = {fixed("short", "true")};
 
-constexpr QueryDesc kAftermarketTradeQuery{"AftermarketTradeQuery", kSymbol};
-constexpr QueryDesc kAftermarketQuoteQuery{"AftermarketQuoteQuery", kSymbol};
-constexpr QueryDesc kStockPriceChangeQuery{"StockPriceChangeQuery", kSymbol};
-constexpr QueryDesc kBatchQuoteQuery{"BatchQuoteQuery", kSymbols};
-constexpr QueryDesc kBatchQuoteShortQuery{"BatchQuoteShortQuery", kSymbols};
-constexpr QueryDesc kBatchAftermarketTradeQuery{"BatchAftermarketTradeQuery", kSymbols};
-constexpr QueryDesc kBatchAftermarketQuoteQuery{"BatchAftermarketQuoteQuery", kSymbols};
-constexpr QueryDesc kExchangeQuotesQuery{"ExchangeQuotesQuery", kExchange};
-constexpr QueryDesc kShortOnlyQuery{"ShortOnlyQuery", kShortOnly};
+constexpr QueryDesc kAftermarketTradeQuery{kSymbol};
+constexpr QueryDesc kAftermarketQuoteQuery{kSymbol};
+constexpr QueryDesc kStockPriceChangeQuery{kSymbol};
+constexpr QueryDesc kBatchQuoteQuery{kSymbols};
+constexpr QueryDesc kBatchQuoteShortQuery{kSymbols};
+constexpr QueryDesc kBatchAftermarketTradeQuery{kSymbols};
+constexpr QueryDesc kBatchAftermarketQuoteQuery{kSymbols};
+constexpr QueryDesc kExchangeQuotesQuery{kExchange};
+constexpr QueryDesc kShortOnlyQuery{kShortOnly};
 
 }  // namespace
 
-const ep::QueryDesc kQuoteQuery{"QuoteQuery", kSymbol};
-const ep::QueryDesc kQuoteShortQuery{"QuoteShortQuery", kSymbol};
+const ep::QueryDesc kQuoteQuery{kSymbol};
+const ep::QueryDesc kQuoteShortQuery{kSymbol};
 
 namespace {
 
 constexpr ep::EndpointDecl kRows[] = {
-    {"full", "quote", &kQuoteQuery, &Quote::desc, ResultKind::Records, "The full quote for a symbol."},
-    {"short", "quote-short", &kQuoteShortQuery, &QuoteShort::desc, ResultKind::Records,
-     "The compact quote array for a symbol."},
-    {"mutual_funds", "batch-mutualfund-quotes", &kShortOnlyQuery, &QuoteShort::desc, ResultKind::Records,
+    {"full", "quote", &kQuoteQuery, &Quote::desc, "The full quote for a symbol."},
+    {"short", "quote-short", &kQuoteShortQuery, &QuoteShort::desc, "The compact quote array for a symbol."},
+    {"mutual_funds", "batch-mutualfund-quotes", &kShortOnlyQuery, &QuoteShort::desc,
      "Compact quotes for every mutual fund, without a query."},
     {"aftermarket_trade", "aftermarket-trade", &kAftermarketTradeQuery, &AftermarketTrade::desc,
-     ResultKind::Records, "Retrieves US aftermarket trades for one ticker."},
+     "Retrieves US aftermarket trades for one ticker."},
     {"aftermarket_quote", "aftermarket-quote", &kAftermarketQuoteQuery, &AftermarketQuote::desc,
-     ResultKind::Records, "Retrieves US aftermarket bid-and-ask quotes for one ticker."},
+     "Retrieves US aftermarket bid-and-ask quotes for one ticker."},
     {"stock_price_change", "stock-price-change", &kStockPriceChangeQuery, &StockPriceChange::desc,
-     ResultKind::Records, "Retrieves worldwide percentage price changes for one stock."},
-    {"batch", "batch-quote", &kBatchQuoteQuery, &Quote::desc, ResultKind::Records,
+     "Retrieves worldwide percentage price changes for one stock."},
+    {"batch", "batch-quote", &kBatchQuoteQuery, &Quote::desc,
      "Retrieves detailed worldwide stock quotes for multiple tickers."},
-    {"batch_short", "batch-quote-short", &kBatchQuoteShortQuery, &QuoteShort::desc, ResultKind::Records,
+    {"batch_short", "batch-quote-short", &kBatchQuoteShortQuery, &QuoteShort::desc,
      "Retrieves compact worldwide stock quotes for multiple tickers."},
     {"batch_aftermarket_trade", "batch-aftermarket-trade", &kBatchAftermarketTradeQuery, &AftermarketTrade::desc,
-     ResultKind::Records, "Retrieves US aftermarket trades for multiple tickers."},
+     "Retrieves US aftermarket trades for multiple tickers."},
     {"batch_aftermarket_quote", "batch-aftermarket-quote", &kBatchAftermarketQuoteQuery, &AftermarketQuote::desc,
-     ResultKind::Records, "Retrieves US aftermarket bid-and-ask quotes for multiple tickers."},
-    {"exchange", "batch-exchange-quote", &kExchangeQuotesQuery, &QuoteShort::desc, ResultKind::Records,
+     "Retrieves US aftermarket bid-and-ask quotes for multiple tickers."},
+    {"exchange", "batch-exchange-quote", &kExchangeQuotesQuery, &QuoteShort::desc,
      "Retrieves compact quotes for every stock on one exchange."},
-    {"etfs", "batch-etf-quotes", &kShortOnlyQuery, &QuoteShort::desc, ResultKind::Records,
+    {"etfs", "batch-etf-quotes", &kShortOnlyQuery, &QuoteShort::desc,
      "Retrieves compact quotes for the documented ETF universe."},
-    {"commodities", "batch-commodity-quotes", &kShortOnlyQuery, &QuoteShort::desc, ResultKind::Records,
+    {"commodities", "batch-commodity-quotes", &kShortOnlyQuery, &QuoteShort::desc,
      "Retrieves compact quotes for the documented commodity universe."},
-    {"cryptocurrencies", "batch-crypto-quotes", &kShortOnlyQuery, &QuoteShort::desc, ResultKind::Records,
+    {"cryptocurrencies", "batch-crypto-quotes", &kShortOnlyQuery, &QuoteShort::desc,
      "Retrieves compact quotes for the documented cryptocurrency universe."},
-    {"forex", "batch-forex-quotes", &kShortOnlyQuery, &QuoteShort::desc, ResultKind::Records,
+    {"forex", "batch-forex-quotes", &kShortOnlyQuery, &QuoteShort::desc,
      "Retrieves compact quotes for the documented forex universe."},
-    {"indexes", "batch-index-quotes", &kShortOnlyQuery, &QuoteShort::desc, ResultKind::Records,
+    {"indexes", "batch-index-quotes", &kShortOnlyQuery, &QuoteShort::desc,
      "Retrieves compact quotes for the documented index universe."},
 };
 
 }  // namespace
 
-const ep::EndpointTable kQuoteEndpoints{kRows};
+extern const ep::EndpointTable kQuoteEndpoints{kRows};
 
 }  // namespace quarn::endpoints

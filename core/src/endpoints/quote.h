@@ -1,5 +1,5 @@
-// Quote query types and endpoints. QuoteQuery and QuoteShortQuery are shared with the
-// indexes, forex, crypto and commodities endpoints.
+// The quote query types that the indexes, forex, crypto and commodities endpoints share with
+// the quote domain: QuoteQuery and QuoteShortQuery.
 #pragma once
 #include "endpoint.h"
 
@@ -7,6 +7,5 @@ namespace quarn::endpoints {
 
 extern const ep::QueryDesc kQuoteQuery;
 extern const ep::QueryDesc kQuoteShortQuery;
-extern const ep::EndpointTable kQuoteEndpoints;
 
 }  // namespace quarn::endpoints

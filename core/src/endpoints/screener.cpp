@@ -1,16 +1,9 @@
-#include "endpoints/screener.h"
-
+// Screener query types and endpoints.
+#include "endpoints/table.h"
 #include "responses/screener.h"
 
 namespace quarn::endpoints {
 namespace {
-
-using ep::Arg;
-using ep::opt;
-using ep::Param;
-using ep::QueryDesc;
-using ep::ResultKind;
-using namespace quarn::records;
 
 // Every filter is optional and independent: no bound is compared with another.
 constexpr Param kCompanyScreener[] = {
@@ -36,15 +29,15 @@ constexpr Param kCompanyScreener[] = {
     opt("include_all_share_classes", "includeAllShareClasses", Arg::Bool),
 };
 
-constexpr QueryDesc kCompanyScreenerQuery{"CompanyScreenerQuery", kCompanyScreener};
+constexpr QueryDesc kCompanyScreenerQuery{kCompanyScreener};
 
 constexpr ep::EndpointDecl kRows[] = {
-    {"companies", "company-screener", &kCompanyScreenerQuery, &CompanyScreenerResult::desc, ResultKind::Records,
+    {"companies", "company-screener", &kCompanyScreenerQuery, &CompanyScreenerResult::desc,
      "Screens worldwide companies using the supplied optional filters."},
 };
 
 }  // namespace
 
-const ep::EndpointTable kScreenerEndpoints{kRows};
+extern const ep::EndpointTable kScreenerEndpoints{kRows};
 
 }  // namespace quarn::endpoints

@@ -1,18 +1,9 @@
-#include "endpoints/search.h"
-
+// Search query types and endpoints.
+#include "endpoints/table.h"
 #include "responses/search.h"
 
 namespace quarn::endpoints {
 namespace {
-
-using ep::Arg;
-using ep::opt;
-using ep::Param;
-using ep::QueryDesc;
-using ep::req;
-using ep::ResultKind;
-using ep::params::kSymbol;
-using namespace quarn::records;
 
 // The symbol and name searches take the same parameters; each keeps a query type of its own.
 constexpr Param kTermSearch[] = {req("query", Arg::SearchTerm), opt("limit", Arg::U32),
@@ -21,30 +12,29 @@ constexpr Param kCikSearch[] = {req("cik", Arg::ValidatedText), opt("limit", Arg
 constexpr Param kCusip[] = {req("cusip", Arg::ValidatedText)};
 constexpr Param kIsin[] = {req("isin", Arg::ValidatedText)};
 
-constexpr QueryDesc kSymbolSearchQuery{"SymbolSearchQuery", kTermSearch};
-constexpr QueryDesc kNameSearchQuery{"NameSearchQuery", kTermSearch};
-constexpr QueryDesc kCikSearchQuery{"CikSearchQuery", kCikSearch};
-constexpr QueryDesc kCusipSearchQuery{"CusipSearchQuery", kCusip};
-constexpr QueryDesc kIsinSearchQuery{"IsinSearchQuery", kIsin};
-constexpr QueryDesc kExchangeVariantsQuery{"ExchangeVariantsQuery", kSymbol};
+constexpr QueryDesc kSymbolSearchQuery{kTermSearch};
+constexpr QueryDesc kNameSearchQuery{kTermSearch};
+constexpr QueryDesc kCikSearchQuery{kCikSearch};
+constexpr QueryDesc kCusipSearchQuery{kCusip};
+constexpr QueryDesc kIsinSearchQuery{kIsin};
+constexpr QueryDesc kExchangeVariantsQuery{kSymbol};
 
 constexpr ep::EndpointDecl kRows[] = {
-    {"symbol", "search-symbol", &kSymbolSearchQuery, &SymbolSearchResult::desc, ResultKind::Records,
+    {"symbol", "search-symbol", &kSymbolSearchQuery, &SymbolSearchResult::desc,
      "Searches worldwide companies and instruments by symbol."},
-    {"name", "search-name", &kNameSearchQuery, &NameSearchResult::desc, ResultKind::Records,
+    {"name", "search-name", &kNameSearchQuery, &NameSearchResult::desc,
      "Searches worldwide companies and instruments by name."},
-    {"cik", "search-cik", &kCikSearchQuery, &CikSearchResult::desc, ResultKind::Records,
-     "Searches US companies by Central Index Key."},
-    {"cusip", "search-cusip", &kCusipSearchQuery, &CusipSearchResult::desc, ResultKind::Records,
+    {"cik", "search-cik", &kCikSearchQuery, &CikSearchResult::desc, "Searches US companies by Central Index Key."},
+    {"cusip", "search-cusip", &kCusipSearchQuery, &CusipSearchResult::desc,
      "Searches worldwide securities by CUSIP without constraining its length."},
-    {"isin", "search-isin", &kIsinSearchQuery, &IsinSearchResult::desc, ResultKind::Records,
+    {"isin", "search-isin", &kIsinSearchQuery, &IsinSearchResult::desc,
      "Searches worldwide securities by ISIN without constraining its length."},
     {"exchange_variants", "search-exchange-variants", &kExchangeVariantsQuery, &ExchangeVariant::desc,
-     ResultKind::Records, "Finds worldwide exchange listings for a provider ticker."},
+     "Finds worldwide exchange listings for a provider ticker."},
 };
 
 }  // namespace
 
-const ep::EndpointTable kSearchEndpoints{kRows};
+extern const ep::EndpointTable kSearchEndpoints{kRows};
 
 }  // namespace quarn::endpoints

@@ -1,3 +1,5 @@
+// The income, balance-sheet and cash-flow endpoints, and `client.statements` itself.
+#include "endpoints/table.h"
 #include "endpoints/statements.h"
 
 #include "responses/statements.h"
@@ -5,34 +7,33 @@
 namespace quarn::endpoints {
 namespace {
 
-using ep::ResultKind;
-using namespace quarn::records;
-
 constexpr ep::EndpointDecl kIncomeRows[] = {
-    {"statement", "income-statement", &kIncomeStatementQuery, &IncomeStatement::desc, ResultKind::Records,
+    {"statement", "income-statement", &kIncomeStatementQuery, &IncomeStatement::desc,
      "Retrieves historical worldwide income statements for one company."},
-    {"statement_ttm", "income-statement-ttm", &kIncomeStatementTtmQuery, &IncomeStatement::desc, ResultKind::Records,
+    {"statement_ttm", "income-statement-ttm", &kIncomeStatementTtmQuery, &IncomeStatement::desc,
      "Retrieves trailing-twelve-month worldwide income statements for one company."},
 };
 
 constexpr ep::EndpointDecl kBalanceRows[] = {
     {"statement", "balance-sheet-statement", &kBalanceSheetStatementQuery, &BalanceSheetStatement::desc,
-     ResultKind::Records, "Retrieves historical worldwide balance sheets for one company."},
+     "Retrieves historical worldwide balance sheets for one company."},
     {"statement_ttm", "balance-sheet-statement-ttm", &kBalanceSheetStatementTtmQuery, &BalanceSheetStatementTtm::desc,
-     ResultKind::Records, "Retrieves trailing-twelve-month worldwide balance sheets for one company."},
+     "Retrieves trailing-twelve-month worldwide balance sheets for one company."},
 };
 
 constexpr ep::EndpointDecl kCashFlowRows[] = {
-    {"statement", "cash-flow-statement", &kCashFlowStatementQuery, &CashFlowStatement::desc, ResultKind::Records,
+    {"statement", "cash-flow-statement", &kCashFlowStatementQuery, &CashFlowStatement::desc,
      "Retrieves historical worldwide cash-flow statements for one company."},
     {"statement_ttm", "cash-flow-statement-ttm", &kCashFlowStatementTtmQuery, &CashFlowStatement::desc,
-     ResultKind::Records, "Retrieves trailing-twelve-month worldwide cash-flow statements for one company."},
+     "Retrieves trailing-twelve-month worldwide cash-flow statements for one company."},
 };
 
 }  // namespace
 
-const ep::EndpointTable kStatementsIncomeEndpoints{kIncomeRows};
-const ep::EndpointTable kStatementsBalanceEndpoints{kBalanceRows};
-const ep::EndpointTable kStatementsCashFlowEndpoints{kCashFlowRows};
+// `client.statements` itself has no methods: it hands out the namespaces under it.
+extern const ep::EndpointTable kStatementsEndpoints{};
+extern const ep::EndpointTable kStatementsIncomeEndpoints{kIncomeRows};
+extern const ep::EndpointTable kStatementsBalanceEndpoints{kBalanceRows};
+extern const ep::EndpointTable kStatementsCashFlowEndpoints{kCashFlowRows};
 
 }  // namespace quarn::endpoints

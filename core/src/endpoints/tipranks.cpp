@@ -1,17 +1,9 @@
-#include "endpoints/tipranks.h"
-
+// TipRanks query types and endpoints.
+#include "endpoints/table.h"
 #include "responses/tipranks.h"
 
 namespace quarn::endpoints {
 namespace {
-
-using ep::Arg;
-using ep::opt;
-using ep::req;
-using ep::Param;
-using ep::QueryDesc;
-using ep::ResultKind;
-using namespace quarn::records;
 
 // No query checks how its optional filters combine: the service decides.
 constexpr Param kSearch[] = {opt("expert_uid", "expertUID", Arg::ValidatedText),
@@ -40,35 +32,33 @@ constexpr Param kAnalysts[] = {opt("page", Arg::U32), opt("limit", Arg::U32),
                                opt("firm_name", "firmName", Arg::SearchTerm),
                                opt("analyst_name", "analystName", Arg::SearchTerm)};
 
-constexpr QueryDesc kTipRanksSearchQuery{"TipRanksSearchQuery", kSearch};
-constexpr QueryDesc kPointInTimeRatingsBySymbolQuery{"PointInTimeRatingsBySymbolQuery", kPointInTimeBySymbol};
-constexpr QueryDesc kPointInTimeRatingsByAnalystQuery{"PointInTimeRatingsByAnalystQuery", kPointInTimeByAnalyst};
-constexpr QueryDesc kTipRanksSymbolSummaryQuery{"TipRanksSymbolSummaryQuery", kSymbolSummary};
-constexpr QueryDesc kTipRanksAnalystSummaryQuery{"TipRanksAnalystSummaryQuery", kAnalystSummary};
-constexpr QueryDesc kTipRanksFirmSummaryQuery{"TipRanksFirmSummaryQuery", kFirmSummary};
-constexpr QueryDesc kTipRanksAnalystsQuery{"TipRanksAnalystsQuery", kAnalysts};
+constexpr QueryDesc kTipRanksSearchQuery{kSearch};
+constexpr QueryDesc kPointInTimeRatingsBySymbolQuery{kPointInTimeBySymbol};
+constexpr QueryDesc kPointInTimeRatingsByAnalystQuery{kPointInTimeByAnalyst};
+constexpr QueryDesc kTipRanksSymbolSummaryQuery{kSymbolSummary};
+constexpr QueryDesc kTipRanksAnalystSummaryQuery{kAnalystSummary};
+constexpr QueryDesc kTipRanksFirmSummaryQuery{kFirmSummary};
+constexpr QueryDesc kTipRanksAnalystsQuery{kAnalysts};
 
 constexpr ep::EndpointDecl kRows[] = {
     {"search_ratings", "tipranks-search", &kTipRanksSearchQuery, &TipRanksRatingSearchResult::desc,
-     ResultKind::Records, "Retrieves individual analyst ratings from the TipRanks add-on."},
+     "Retrieves individual analyst ratings from the TipRanks add-on."},
     {"point_in_time_ratings_by_symbol", "tipranks-pit-symbol", &kPointInTimeRatingsBySymbolQuery,
-     &TipRanksPointInTimeRating::desc, ResultKind::Records,
-     "Retrieves a ticker's analyst ratings as of an optional snapshot date."},
+     &TipRanksPointInTimeRating::desc, "Retrieves a ticker's analyst ratings as of an optional snapshot date."},
     {"point_in_time_ratings_by_analyst", "tipranks-pit-analyst", &kPointInTimeRatingsByAnalystQuery,
-     &TipRanksPointInTimeRating::desc, ResultKind::Records,
-     "Retrieves an analyst's active coverage as of an optional snapshot date."},
+     &TipRanksPointInTimeRating::desc, "Retrieves an analyst's active coverage as of an optional snapshot date."},
     {"symbol_summary", "tipranks-symbol-summary", &kTipRanksSymbolSummaryQuery, &TipRanksSymbolSummary::desc,
-     ResultKind::Records, "Retrieves a ticker's aggregate TipRanks ratings summary."},
+     "Retrieves a ticker's aggregate TipRanks ratings summary."},
     {"analyst_summary", "tipranks-analyst-summary", &kTipRanksAnalystSummaryQuery, &TipRanksAnalystSummary::desc,
-     ResultKind::Records, "Retrieves an analyst's aggregate TipRanks ratings summary."},
+     "Retrieves an analyst's aggregate TipRanks ratings summary."},
     {"firm_summary", "tipranks-firm-summary", &kTipRanksFirmSummaryQuery, &TipRanksFirmSummary::desc,
-     ResultKind::Records, "Retrieves a firm's aggregate TipRanks ratings summary."},
-    {"analysts", "tipranks-analysts", &kTipRanksAnalystsQuery, &TipRanksAnalystProfile::desc, ResultKind::Records,
+     "Retrieves a firm's aggregate TipRanks ratings summary."},
+    {"analysts", "tipranks-analysts", &kTipRanksAnalystsQuery, &TipRanksAnalystProfile::desc,
      "Retrieves analyst profiles from the TipRanks directory."},
 };
 
 }  // namespace
 
-const ep::EndpointTable kTipranksEndpoints{kRows};
+extern const ep::EndpointTable kTipranksEndpoints{kRows};
 
 }  // namespace quarn::endpoints

@@ -1,9 +1,0 @@
-// Analyst query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kAnalystEndpoints;
-
-}  // namespace quarn::endpoints

@@ -1,9 +1,0 @@
-// Corporate-calendar query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kCalendarEndpoints;
-
-}  // namespace quarn::endpoints

@@ -1,9 +1,0 @@
-// Company query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kCompanyEndpoints;
-
-}  // namespace quarn::endpoints

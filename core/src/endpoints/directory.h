@@ -1,9 +1,0 @@
-// Directory query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kDirectoryEndpoints;
-
-}  // namespace quarn::endpoints

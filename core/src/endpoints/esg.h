@@ -1,9 +1,0 @@
-// ESG query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kEsgEndpoints;
-
-}  // namespace quarn::endpoints

@@ -1,9 +1,0 @@
-// Insider trading query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kInsiderTradingEndpoints;
-
-}  // namespace quarn::endpoints

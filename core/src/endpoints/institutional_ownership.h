@@ -1,9 +1,0 @@
-// Institutional ownership query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kInstitutionalOwnershipEndpoints;
-
-}  // namespace quarn::endpoints

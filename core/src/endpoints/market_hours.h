@@ -1,9 +1,0 @@
-// Market-hours query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kMarketHoursEndpoints;
-
-}  // namespace quarn::endpoints

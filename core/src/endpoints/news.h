@@ -1,9 +1,0 @@
-// News query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kNewsEndpoints;
-
-}  // namespace quarn::endpoints

@@ -1,9 +1,0 @@
-// Screener query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kScreenerEndpoints;
-
-}  // namespace quarn::endpoints

@@ -1,9 +1,0 @@
-// Search query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kSearchEndpoints;
-
-}  // namespace quarn::endpoints

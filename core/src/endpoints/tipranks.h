@@ -1,9 +1,0 @@
-// TipRanks query types and endpoints.
-#pragma once
-#include "endpoint.h"
-
-namespace quarn::endpoints {
-
-extern const ep::EndpointTable kTipranksEndpoints;
-
-}  // namespace quarn::endpoints

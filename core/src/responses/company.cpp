@@ -1,7 +1,0 @@
-#include "responses/company.h"
-
-namespace quarn::records {
-
-QUARN_COMPANY_RECORDS(QUARN_DEFINE_RECORD)
-
-}  // namespace quarn::records

@@ -1,7 +1,0 @@
-#include "responses/transcripts.h"
-
-namespace quarn::records {
-
-QUARN_TRANSCRIPT_RECORDS(QUARN_DEFINE_RECORD)
-
-}  // namespace quarn::records
