@@ -39,6 +39,12 @@ def body_with(element, **changes):
     return text
 
 
+def good_then_changed(element, **changes):
+    """The JSON text of a two-element array: `element` as it stands, then `element` with
+    `changes` applied as body_with applies them."""
+    return "[" + json.dumps(element) + "," + body_with(element, **changes)[1:]
+
+
 def replier(prefix):
     """reply(server, endpoint, body): serve `body` (JSON text, bytes or a value to encode) at
     prefix + endpoint."""

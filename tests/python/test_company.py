@@ -1,7 +1,6 @@
 """client.company: requests, replies decoded into the company models, argument refusals."""
 
 import datetime as dt
-import json
 import pickle
 
 import pytest
@@ -11,7 +10,7 @@ from quarn._native.errors import QuarnDecodeError, QuarnValidationError
 
 import domains
 from domains import call
-from reply_rows import DROP, Raw, assert_same_values, body_with, replier, sample_caller
+from reply_rows import DROP, Raw, assert_same_values, good_then_changed, replier, sample_caller
 
 D = dt.date
 DT = dt.datetime
@@ -320,8 +319,7 @@ BAD_ELEMENTS = [
 
 def refused(name, changes):
     method, args, element, _ = SAMPLES[name]
-    return domains.Refused(call(NS, method, *args), PATHS[method],
-                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+    return domains.Refused(call(NS, method, *args), PATHS[method], good_then_changed(element, **changes))
 
 
 test_refused_element_fails_the_whole_reply = domains.behaviour(

@@ -11,7 +11,7 @@ from quarn._native.errors import QuarnDecodeError
 
 import domains
 from domains import call
-from reply_rows import DROP, Raw, assert_same_values, body_with, replier, row_views, sample_caller
+from reply_rows import DROP, Raw, assert_same_values, good_then_changed, replier, row_views, sample_caller
 
 D = dt.date
 NS = "congressional"
@@ -325,8 +325,7 @@ BAD_ELEMENTS = [
 def refused(name, changes):
     method, args, _ = SAMPLES[name]
     element = element_of(name)
-    return domains.Refused(call(NS, method, *args), PATHS[method],
-                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+    return domains.Refused(call(NS, method, *args), PATHS[method], good_then_changed(element, **changes))
 
 
 test_refused_element_fails_the_whole_reply = domains.behaviour(

@@ -2,7 +2,6 @@
 
 import copy
 import datetime as dt
-import json
 import math
 import pickle
 
@@ -12,7 +11,7 @@ from quarn._native import fundraising as fr_mod
 from quarn._native.errors import QuarnDecodeError
 import domains
 from domains import call
-from reply_rows import DROP, Raw, body_with, replier, sample_caller
+from reply_rows import DROP, Raw, body_with, replier, sample_caller, good_then_changed
 
 D = dt.date
 DT = dt.datetime
@@ -259,8 +258,7 @@ BAD_ELEMENTS = [
 
 def refused(name, changes):
     method, args, element = SAMPLES[name]
-    return domains.Refused(call(NS, method, *args), PATHS[method],
-                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+    return domains.Refused(call(NS, method, *args), PATHS[method], good_then_changed(element, **changes))
 
 
 test_refused_element_fails_the_whole_reply = domains.behaviour(

@@ -12,7 +12,7 @@ from quarn._native.errors import QuarnDecodeError
 
 import domains
 from domains import call
-from reply_rows import DROP, Raw, body_with
+from reply_rows import DROP, Raw, good_then_changed
 
 D = dt.date
 DT = dt.datetime
@@ -175,8 +175,7 @@ BAD_ELEMENTS = [
 
 def refused(name, changes):
     ns, method, args, path, element, _ = SAMPLES[name]
-    return domains.Refused(call(ns, method, *args), path,
-                           "[" + json.dumps(element) + "," + body_with(element, **changes)[1:])
+    return domains.Refused(call(ns, method, *args), path, good_then_changed(element, **changes))
 
 
 test_refused_element_fails_the_whole_reply = domains.behaviour(
