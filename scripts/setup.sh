@@ -17,4 +17,8 @@ python3 -m pip install -q --upgrade "scikit-build-core>=0.9" cmake ninja pytest 
 python3 -m pip install -q -r tests/requirements.txt
 # The libraries the benchmark compares quarn with.
 python3 -m pip install -q -r bench/requirements.txt
-CMAKE_BUILD_PARALLEL_LEVEL=${QUARN_JOBS:-$(nproc)} python3 -m pip install -q --no-build-isolation .
+# The package itself, for the user: the release wheel of scripts/wheel.sh (no test fixture
+# module), installed. scripts/test.sh builds it again from the same build directory, which then
+# only recompiles what changed.
+QUARN_JOBS=${QUARN_JOBS:-$(nproc)} bash scripts/wheel.sh build/wheel-dist
+python3 -m pip install -q --force-reinstall --no-deps build/wheel-dist/quarn-*.whl
