@@ -26,6 +26,7 @@ import os
 import socket
 import sys
 import threading
+import time
 from typing import Any, Callable, Optional
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -496,6 +497,11 @@ def _reset_peak() -> bool:
         return False
 
 
+# The memory child reads the resident size once more after this long with the rows still held:
+# by then quarn has released its idle large-reply workspace (kept for 2 s after a call).
+IDLE_WAIT_S = 2.5
+
+
 def memory_child(key: str, base_url: str, rows: int, load: str = "exchange") -> dict:
     import gc
 
@@ -511,11 +517,15 @@ def memory_child(key: str, base_url: str, rows: int, load: str = "exchange") -> 
     peak = _status_kib("VmHWM")
     if len(held) != rows:
         raise SystemExit(f"{key}: expected {rows} rows, got {len(held)}")
+    time.sleep(IDLE_WAIT_S)
+    gc.collect()
+    idle_rss = _status_kib("VmRSS")
     out = {
         "baseline_rss_kib": base_rss,
         "held_rss_kib": held_rss,
         "peak_rss_kib": peak,
         "held_increase_kib": held_rss - base_rss,
+        "held_idle_increase_kib": idle_rss - base_rss,
         # With the peak reset this is the growth above the baseline; without it, a lower bound.
         "peak_increase_kib": peak - (base_rss if reset else base_peak),
         "peak_reset": reset,

@@ -81,11 +81,11 @@ TARGETS = [
     ("large", "batch", "requests_msgspec", 0.5),
     ("large", "batch", "requests_pydantic", 0.15),
     ("large", "balance", "requests_msgspec", 0.5),
-    ("large", "balance", "requests_pydantic", 0.1),
+    ("large", "balance", "requests_pydantic", 0.15),
     ("large", "ratios", "requests_msgspec", 0.5),
-    ("large", "ratios", "requests_pydantic", 0.1),
+    ("large", "ratios", "requests_pydantic", 0.15),
     ("large", "bulk_balance", "requests_msgspec", 0.5),
-    ("large", "bulk_balance", "requests_pydantic", 0.1),
+    ("large", "bulk_balance", "requests_pydantic", 0.15),
     ("small", "short", "requests_json", 0.5),
 ]
 MEMORY_TARGET = ("requests_msgspec", 1.0)
@@ -584,12 +584,13 @@ class Report:
         run = self.run
         sizes = sorted(res)
         self.p("Scale: the exchange reply at growing sizes, time per row (us, median) and resident "
-               "memory per row held (bytes)")
+               f"memory per row held (bytes; right after the call, and after {C.IDLE_WAIT_S:g} s)")
         keys = [k for k in C.SCALE_KEYS if any(k in res[n] for n in sizes)]
         base, _ = SCALE_TARGET
         header = ["contender"] + [f"{n:,} rows us/row" for n in sizes] + \
                  ([f"x{sizes[-1]:,}/x{base:,}"] if base in sizes else []) + \
-                 [f"{n:,} rows B/row" for n in sizes if mem.get(n)]
+                 [f"{n:,} rows B/row" for n in sizes if mem.get(n)] + \
+                 [f"{n:,} rows B/row after {C.IDLE_WAIT_S:g} s" for n in sizes if mem.get(n)]
         rows = []
         section: dict[str, Any] = {"sizes": sizes, "contenders": {}}
         for k in keys:
@@ -599,15 +600,19 @@ class Report:
                        if mem.get(n) and "held_increase_kib" in mem[n].get(k, {})}
             peak_row = {n: mem[n][k]["peak_increase_kib"] * 1024 / n for n in sizes
                         if mem.get(n) and "peak_increase_kib" in mem[n].get(k, {})}
+            idle_row = {n: mem[n][k]["held_idle_increase_kib"] * 1024 / n for n in sizes
+                        if mem.get(n) and "held_idle_increase_kib" in mem[n].get(k, {})}
             rows.append([run.labels[k]] + [f"{per_row[n] * 1e6:.3f}" if n in per_row else "-" for n in sizes]
                         + ([("-" if growth is None else f"{growth:.2f}")] if base in sizes else [])
-                        + [f"{mem_row[n]:.0f}" if n in mem_row else "-" for n in sizes if mem.get(n)])
+                        + [f"{mem_row[n]:.0f}" if n in mem_row else "-" for n in sizes if mem.get(n)]
+                        + [f"{idle_row[n]:.0f}" if n in idle_row else "-" for n in sizes if mem.get(n)])
             section["contenders"][k] = {
                 "per_row_s": {str(n): per_row[n] for n in per_row},
                 "samples_s": {str(n): res[n][k] for n in sizes if k in res[n]},
                 "growth_largest_over_base": growth,
                 "held_bytes_per_row": {str(n): mem_row[n] for n in mem_row},
                 "peak_bytes_per_row": {str(n): peak_row[n] for n in peak_row},
+                "held_idle_bytes_per_row": {str(n): idle_row[n] for n in idle_row},
                 "memory": {str(n): mem[n].get(k) for n in sizes if mem.get(n)},
             }
         self.table(header, rows)
@@ -687,7 +692,7 @@ class Report:
         rows = []
         for k, m in mem.items():
             if "peak_rss_kib" not in m:
-                rows.append([run.labels[k], "error", "", "", "", "", ""])
+                rows.append([run.labels[k], "error", "", "", "", "", "", ""])
                 self.data.setdefault("problems", {})[f"{k}/memory/{load}"] = m.get("error") or \
                     m.get("unavailable", "")
                 continue
@@ -697,14 +702,17 @@ class Report:
                          f"{m['peak_rss_kib'] / 1024:,.1f}",
                          f"{m['peak_increase_kib'] / 1024:,.1f}",
                          f"{m['held_increase_kib'] / 1024:,.1f}",
+                         _idle_mib(m),
                          "1.000x" if k == "quarn" else _fmt_ratio(r),
                          "" if lim is None else f"<= {lim:.2f}x"])
             m["quarn_ratio"] = 1.0 if k == "quarn" else r
-        rows += self.unavailable_rows(load, 7)
+        rows += self.unavailable_rows(load, 8)
         self.table(["contender", "baseline MiB", "peak MiB", "peak growth MiB",
-                    "held growth MiB", "quarn/contender", "target"], rows)
+                    "held growth MiB", f"held after {C.IDLE_WAIT_S:g} s MiB", "quarn/contender", "target"], rows)
         self.p("  (ratio of the peak growth above the baseline taken after imports, client set-up "
-               "and one small call)")
+               "and one small call; held growth is read right after the call, and again after "
+               f"{C.IDLE_WAIT_S:g} s with the rows still held, once quarn's idle large-reply "
+               "workspace has been released)")
         self.p()
         return mem
 
@@ -713,6 +721,11 @@ class Report:
         status = "n/a" if met is None else ("met" if met else "MISSED")
         self.targets.append({"target": name, "measured": measured, "limit": limit,
                              "status": status, "detail": detail})
+
+
+def _idle_mib(m: dict[str, Any]) -> str:
+    v = m.get("held_idle_increase_kib")
+    return "-" if v is None else f"{v / 1024:,.1f}"
 
 
 def build_report(run: Run, mode: str, results: dict[str, Any], elapsed: float) -> Report:

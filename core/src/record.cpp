@@ -2,6 +2,7 @@
 // record equality and the type-erased record list.
 #include "record.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -289,9 +290,23 @@ bool records_equal(const RecordDesc& desc, const void* a, const void* b) {
 
 // ---- record list -----------------------------------------------------------------------------
 
+namespace {
+std::atomic<RowLayoutFn> g_row_layout{nullptr};
+}  // namespace
+
+void set_row_layout(RowLayoutFn fn) { g_row_layout.store(fn, std::memory_order_release); }
+
+RecordList::RecordList(const RecordDesc* desc) : desc_(desc) {
+  if (desc != nullptr) {
+    if (RowLayoutFn fn = g_row_layout.load(std::memory_order_acquire)) layout_ = fn(*desc);
+  }
+}
+
 RecordList::RecordList(RecordList&& o) noexcept
-    : desc_(o.desc_), data_(o.data_), count_(o.count_), capacity_(o.capacity_) {
+    : desc_(o.desc_), layout_(o.layout_), data_(o.data_), blocks_(std::move(o.blocks_)), count_(o.count_),
+      capacity_(o.capacity_) {
   o.data_ = nullptr;
+  o.blocks_.clear();
   o.count_ = 0;
   o.capacity_ = 0;
 }
@@ -300,10 +315,13 @@ RecordList& RecordList::operator=(RecordList&& o) noexcept {
   if (this != &o) {
     release_storage();
     desc_ = o.desc_;
+    layout_ = o.layout_;
     data_ = o.data_;
+    blocks_ = std::move(o.blocks_);
     count_ = o.count_;
     capacity_ = o.capacity_;
     o.data_ = nullptr;
+    o.blocks_.clear();
     o.count_ = 0;
     o.capacity_ = 0;
   }
@@ -313,19 +331,33 @@ RecordList& RecordList::operator=(RecordList&& o) noexcept {
 RecordList::~RecordList() { release_storage(); }
 
 void RecordList::clear() {
-  for (size_t i = count_; i > 0; --i) desc_->destroy(at(i - 1));
+  if (layout_) {
+    for (size_t i = count_; i > 0; --i) {
+      unsigned char* b = blocks_[i - 1];
+      if (b == nullptr) continue;  // handed over
+      desc_->destroy(b + layout_->header);
+      layout_->release(b);
+    }
+    blocks_.clear();
+  } else {
+    for (size_t i = count_; i > 0; --i) desc_->destroy(at(i - 1));
+  }
   count_ = 0;
 }
 
 void RecordList::release_storage() {
-  if (data_ == nullptr) return;
   clear();
+  if (data_ == nullptr) return;
   ::operator delete(data_, std::align_val_t(desc_->align));
   data_ = nullptr;
   capacity_ = 0;
 }
 
 void RecordList::reserve(size_t n) {
+  if (layout_) {
+    blocks_.reserve(n);
+    return;
+  }
   if (n <= capacity_) return;
   auto* grown = static_cast<unsigned char*>(::operator new(n * desc_->size, std::align_val_t(desc_->align)));
   for (size_t i = 0; i < count_; ++i) {
@@ -338,6 +370,21 @@ void RecordList::reserve(size_t n) {
 }
 
 void* RecordList::emplace_back() {
+  if (layout_) {
+    if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() < 4 ? 4 : blocks_.size() * 2);
+    auto* b = static_cast<unsigned char*>(layout_->alloc(layout_->header + desc_->size));
+    if (b == nullptr) throw std::bad_alloc();
+    void* slot = b + layout_->header;
+    try {
+      desc_->construct(slot);
+    } catch (...) {
+      layout_->release(b);
+      throw;
+    }
+    blocks_.push_back(b);  // capacity reserved above: no throw
+    ++count_;
+    return slot;
+  }
   if (count_ == capacity_) reserve(capacity_ < 4 ? 4 : capacity_ * 2);
   void* slot = data_ + count_ * desc_->size;
   desc_->construct(slot);
@@ -348,6 +395,14 @@ void* RecordList::emplace_back() {
 void RecordList::pop_back() {
   if (count_ == 0) return;
   --count_;
+  if (layout_) {
+    unsigned char* b = blocks_.back();
+    blocks_.pop_back();
+    if (b == nullptr) return;
+    desc_->destroy(b + layout_->header);
+    layout_->release(b);
+    return;
+  }
   desc_->destroy(at(count_));
 }
 

@@ -393,10 +393,25 @@ using ::quarn::rec::Rest;
 namespace quarn::rec {
 
 // ---- type-erased list of records ---------------------------------------------------------
-// The decoded reply: `count` records of one RecordDesc laid out contiguously.
+// How the rows of a record type are stored when each row is an allocation of its own: `header`
+// bytes (the owner's, left unwritten) followed by the record, from `alloc` (nullptr when out of
+// memory) and given back to `release`. Both may run on any thread.
+struct RowLayout {
+  uint32_t header;
+  void* (*alloc)(size_t bytes);
+  void (*release)(void* block);
+};
+// Process-wide choice of a row layout per record type; nullptr (the default, and the answer
+// for any type the function declines) keeps the rows contiguous in the list.
+using RowLayoutFn = const RowLayout* (*)(const RecordDesc& desc);
+void set_row_layout(RowLayoutFn fn);
+
+// The decoded reply: `count` records of one RecordDesc, laid out contiguously, or each in a
+// block of its own when the record type has a row layout (see set_row_layout); a block can be
+// handed over with release_row, and the list then forgets it.
 class RecordList {
  public:
-  explicit RecordList(const RecordDesc* desc = nullptr) : desc_(desc) {}
+  explicit RecordList(const RecordDesc* desc = nullptr);
   RecordList(RecordList&& o) noexcept;
   RecordList& operator=(RecordList&& o) noexcept;
   RecordList(const RecordList&) = delete;
@@ -406,13 +421,23 @@ class RecordList {
   const RecordDesc* desc() const { return desc_; }
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  void* at(size_t i) { return data_ + i * desc_->size; }
-  const void* at(size_t i) const { return data_ + i * desc_->size; }
+  void* at(size_t i) { return layout_ ? blocks_[i] + layout_->header : data_ + i * desc_->size; }
+  const void* at(size_t i) const { return layout_ ? blocks_[i] + layout_->header : data_ + i * desc_->size; }
   // Appends a default-constructed record and returns it.
   void* emplace_back();
   void pop_back();
   void reserve(size_t n);
   void clear();
+
+  // The row layout of the list's blocks, or nullptr when the records are contiguous.
+  const RowLayout* layout() const { return layout_; }
+  // Blocks only: hands over row i's block (its record included, header unwritten); the list no
+  // longer owns or destroys it, and at(i) is no longer valid.
+  void* release_row(size_t i) {
+    unsigned char* b = blocks_[i];
+    blocks_[i] = nullptr;
+    return b;
+  }
 
   template <class R>
   R& get(size_t i) { return *static_cast<R*>(at(i)); }
@@ -423,7 +448,9 @@ class RecordList {
   void release_storage();
 
   const RecordDesc* desc_;
-  unsigned char* data_ = nullptr;
+  const RowLayout* layout_ = nullptr;
+  unsigned char* data_ = nullptr;  // contiguous records
+  std::vector<unsigned char*> blocks_;  // one block per row (layout_ set)
   size_t count_ = 0;
   size_t capacity_ = 0;
 };

@@ -3,6 +3,8 @@
 // walks the record's field table.
 #include "model.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -62,6 +64,38 @@ inline TypeInfo*& info_slot(PyObject* o) {
 }
 inline char* record_of(PyObject* o) { return reinterpret_cast<char*>(o) + kRecordOffset; }
 inline bool visible(const FieldDesc& f) { return (f.flags & rec::kFieldHidden) == 0; }
+
+// ---- row blocks ----------------------------------------------------------------------------
+// An instance too large for the interpreter's small-object allocator comes from malloc in any
+// case. Such a model class allocates its instances itself, with malloc, so the reader can lay
+// out each row, without the interpreter lock, in a block that becomes its object as it is:
+// the header is written when the object is made, the record is already in place.
+constexpr size_t kSmallObjectLimit = 512;  // the interpreter's small-object threshold
+
+bool has_row_blocks(const RecordDesc& desc) {
+  return kRecordOffset + desc.size > kSmallObjectLimit && desc.align <= alignof(std::max_align_t);
+}
+
+void* row_alloc(size_t bytes) { return std::malloc(bytes); }
+void row_free(void* block) { std::free(block); }
+
+constexpr rec::RowLayout kRowLayout{static_cast<uint32_t>(kRecordOffset), &row_alloc, &row_free};
+
+const rec::RowLayout* row_layout_of(const RecordDesc& desc) { return has_row_blocks(desc) ? &kRowLayout : nullptr; }
+
+// tp_alloc and tp_free of a class with row blocks: zeroed like the generic allocator's.
+PyObject* block_alloc(PyTypeObject* type, Py_ssize_t) {
+  auto it = registry().by_type.find(type);
+  if (it == registry().by_type.end()) {
+    PyErr_SetString(PyExc_SystemError, "model class without its record");
+    return nullptr;
+  }
+  void* block = std::calloc(1, kRecordOffset + it->second->desc->size);
+  if (block == nullptr) return PyErr_NoMemory();
+  return PyObject_Init(static_cast<PyObject*>(block), type);
+}
+
+void block_free(void* block) { std::free(block); }
 
 // A new, empty instance (record not yet constructed).
 PyObject* alloc_instance(PyTypeObject* type) {
@@ -583,8 +617,15 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
       {Py_tp_getset, getset.data()},
       {Py_tp_methods, methods.data()},
       {Py_tp_doc, const_cast<char*>(doc_text.c_str())},
+      {0, nullptr},  // row blocks: tp_alloc
+      {0, nullptr},  // row blocks: tp_free
       {0, nullptr},
   };
+  if (has_row_blocks(desc)) {
+    const size_t n = sizeof(slots) / sizeof(slots[0]);
+    slots[n - 3] = {Py_tp_alloc, slot<&block_alloc, "a model's allocation">()};
+    slots[n - 2] = {Py_tp_free, reinterpret_cast<void*>(&block_free)};
+  }
   PyType_Spec spec{info->spec_name.c_str(), static_cast<int>(kRecordOffset + desc.size), 0,
                    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE, slots};
   PyObject* type = PyType_FromSpec(&spec);
@@ -685,6 +726,16 @@ PyObject* records_to_list(rec::RecordList&& records) {
   if (type == nullptr) return nullptr;
   TypeInfo* info = registry().by_desc.at(desc);
   const bool canonical = (desc->traits & rec::kRecordHasExactNumber) != 0;
+  if (records.layout() != nullptr) {
+    // Each row is already its object's block: the object is made around the record in place.
+    for (size_t i = 0; i < n; ++i) {
+      if (canonical) canonicalize(*desc, records.at(i));
+      PyObject* self = PyObject_Init(static_cast<PyObject*>(records.release_row(i)), type);
+      info_slot(self) = info;
+      PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), self);
+    }
+    return list.release();
+  }
   auto alloc = reinterpret_cast<allocfunc>(PyType_GetSlot(type, Py_tp_alloc));
   for (size_t i = 0; i < n; ++i) {
     void* src = records.at(i);
@@ -697,5 +748,7 @@ PyObject* records_to_list(rec::RecordList&& records) {
   }
   return list.release();
 }
+
+void install_row_blocks() { rec::set_row_layout(&row_layout_of); }
 
 }  // namespace quarn::py

@@ -36,9 +36,14 @@ PyObject* model_type(const rec::RecordDesc& desc, const char* module);
 // (ModelReg); nullptr with SystemError when the record is not registered. Borrowed.
 PyTypeObject* model_type_of(const rec::RecordDesc& desc);
 
-// A new list holding one new model object per record, in order; the records are moved out
-// (exact numbers are put in their canonical form on the way).
+// A new list holding one new model object per record, in order; the records are moved out,
+// or taken over in place when they are row blocks (exact numbers are put in their canonical
+// form on the way).
 PyObject* records_to_list(rec::RecordList&& records);
+// Makes the reader lay out the rows of every model class whose instances come from malloc in
+// their objects' own blocks (records_to_list then makes the objects in place); called once at
+// module start-up.
+void install_row_blocks();
 // One new model object from a record of `desc`, moved (move = true) or copied.
 PyObject* model_from_record(const rec::RecordDesc& desc, void* record, bool move);
 // The record of a model class, or nullptr when `type` is not one.

@@ -78,6 +78,7 @@ int register_namespaces(PyObject* root) {
 
 int exec_module(PyObject* module) {
   set_secret_repr(&secrets::secret_repr);
+  install_row_blocks();
   if (PyModule_AddStringConstant(module, "__version__", kLibraryVersion) < 0) return -1;
   if (add_class(module, "QuarnClient", client::type()) < 0) return -1;
   if (add_class(module, "BinaryPayload", binary::type()) < 0) return -1;

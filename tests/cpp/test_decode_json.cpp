@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -205,6 +206,50 @@ TEST(DecodeJson, RepliesInOrderAndTopLevelRules) {
   for (const char* text : refused) EXPECT_FALSE(decodes(QuoteShort::desc(), text)) << text;
   // One bad element fails the whole reply.
   EXPECT_FALSE(decodes(QuoteShort::desc(), std::string("[") + kShort + "," + kShort + ",{}]"));
+}
+
+// Rows in blocks of their own (the model classes' layout): every block is given back exactly
+// once, whether the reply is read, refused part-way, or a row is handed over.
+int g_blocks = 0;
+void* count_alloc(size_t n) {
+  ++g_blocks;
+  return std::malloc(n);
+}
+void count_free(void* p) {
+  --g_blocks;
+  std::free(p);
+}
+constexpr quarn::rec::RowLayout kCountedRows{32, &count_alloc, &count_free};
+const quarn::rec::RowLayout* short_rows_only(const RecordDesc& d) {
+  return &d == &QuoteShort::desc() ? &kCountedRows : nullptr;
+}
+
+TEST(DecodeJson, RowBlocksHoldOneRecordEach) {
+  quarn::rec::set_row_layout(&short_rows_only);
+  {
+    auto list = decode(QuoteShort::desc(), std::string("[") + kShort + "," + R"(["MSFT",2,0,5])" + "]");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->layout(), &kCountedRows);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ(g_blocks, 2);
+    EXPECT_EQ(list->get<QuoteShort>(0).symbol, "AAPL");
+    EXPECT_EQ(list->get<QuoteShort>(1).volume, 5.0);
+    auto* rec = static_cast<QuoteShort*>(list->at(1));
+    void* block = list->release_row(1);
+    EXPECT_EQ(reinterpret_cast<char*>(rec) - static_cast<char*>(block), 32);
+    rec->~QuoteShort();
+    count_free(block);
+    EXPECT_EQ(g_blocks, 1);
+  }
+  EXPECT_EQ(g_blocks, 0);
+  EXPECT_FALSE(decodes(QuoteShort::desc(), std::string("[") + kShort + "," + kShort + ",{}]"));
+  EXPECT_EQ(g_blocks, 0);
+  // Other records stay contiguous.
+  auto quotes = decode(Quote::desc(), quote_with("name", "\"x\""));
+  ASSERT_TRUE(quotes);
+  EXPECT_EQ(quotes->layout(), nullptr);
+  quarn::rec::set_row_layout(nullptr);
+  EXPECT_EQ(decode(QuoteShort::desc(), std::string("[") + kShort + "]")->layout(), nullptr);
 }
 
 TEST(DecodeJson, FieldRulesOfTheQuoteRecords) {
