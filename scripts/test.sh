@@ -18,11 +18,14 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 # The same C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer (any finding
 # fails), then a short fixed run of every fuzz target over its corpus. One clang build
-# directory serves both.
+# directory serves both, and also builds the sanitized extension for the allocation-failure
+# run further down.
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-CXX=$(command -v clang++-14 || command -v clang++) cmake -S . -B build/harden -G Ninja -DQUARN_SANITIZE=address,undefined \
-  -DQUARN_BUILD_FUZZERS=ON -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+clang=$(command -v clang++-14 || command -v clang++)
+CXX=$clang cmake -S . -B build/harden -G Ninja -DQUARN_SANITIZE=address,undefined \
+  -DQUARN_BUILD_FUZZERS=ON -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=ON -DQUARN_TEST_FIXTURES=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/harden -j "$jobs"
 ctest --test-dir build/harden --output-on-failure -j "$jobs"
 QUARN_FUZZ_BUILD_DIR=build/harden QUARN_JOBS=$jobs bash scripts/fuzz.sh --runs 50000
@@ -39,7 +42,7 @@ fi
 # The allocation-failure test once more against the sanitized extension, with the leak
 # checker on: the test asks it after each operation (the interpreter on the plain allocator,
 # so the checker sees every object that holds a reference).
-PYTHONMALLOC=malloc QUARN_JOBS=$jobs \
+PYTHONMALLOC=malloc QUARN_ASAN_BUILD_DIR=build/harden CXX=$clang \
   ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0:halt_on_error=1:detect_stack_use_after_return=0 \
   bash scripts/asan-pytest.sh test_alloc_failure.py
 
