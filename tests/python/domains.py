@@ -230,6 +230,23 @@ class Binding:
     message: str | None = None # the exception's text, where the table writes it out
 
 
+
+# The case builders of the common table shapes, for a namespace (dotted, as Call takes it).
+
+def request_case(namespace):
+    """Rows (method, args, kwargs, path, pairs) -> Request."""
+    return lambda method, args, kwargs, path, pairs: Request(call(namespace, method, *args, **kwargs), path, pairs)
+
+
+def refusal_case(namespace):
+    """Rows (method, args, kwargs, message) -> Refusal."""
+    return lambda method, args, kwargs, message: Refusal(call(namespace, method, *args, **kwargs), message)
+
+
+def binding_case(namespace):
+    """Rows (method, args, kwargs, error) -> Binding."""
+    return lambda method, args, kwargs, error: Binding(call(namespace, method, *args, **kwargs), error)
+
 def binding_refusal(server, client, case):
     """A wrong type, a missing or an unknown argument is refused by the binding layer (never as
     a validation error), naming the parameter where the table says, before any request."""

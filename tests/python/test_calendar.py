@@ -56,7 +56,7 @@ REQUESTS = [
 
 test_request_path_and_pairs = domains.behaviour(
     domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
-    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
+    domains.request_case(NS))
 
 
 def test_numpy_bool_for_include_report_times(server, client):
@@ -287,7 +287,7 @@ REFUSED = [
 
 test_argument_refusal = domains.behaviour(
     domains.argument_refusal, "method,args,kwargs,message", REFUSED,
-    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
+    domains.refusal_case(NS))
 
 
 # (method, args, kwargs, exception, parameter named by the note or None), ahead of any value check.

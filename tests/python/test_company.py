@@ -71,7 +71,7 @@ REQUESTS = [
 
 test_request_path_and_pairs = domains.behaviour(
     domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
-    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
+    domains.request_case(NS))
 
 
 test_every_method_is_in_the_request_table = domains.behaviour(
@@ -452,7 +452,7 @@ REFUSED = [
 
 test_argument_refusal = domains.behaviour(
     domains.argument_refusal, "method,args,kwargs,message", REFUSED,
-    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
+    domains.refusal_case(NS))
 
 
 # (method, args, kwargs, exception, message or None) raised by the binding layer.

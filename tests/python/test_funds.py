@@ -47,7 +47,7 @@ REQUESTS = [
 
 test_request_path_and_pairs = domains.behaviour(
     domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
-    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
+    domains.request_case(NS))
 
 
 def test_blanks_in_a_symbol_are_sent_form_encoded(server, client):
@@ -365,7 +365,7 @@ REFUSED = [
 
 test_argument_refusal = domains.behaviour(
     domains.argument_refusal, "method,args,kwargs,message", REFUSED,
-    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
+    domains.refusal_case(NS))
 
 
 # (method, args, kwargs, exception) raised by the binding layer before any check of our own.
@@ -384,7 +384,7 @@ BINDING = [
 
 test_binding_refusal = domains.behaviour(
     domains.binding_refusal, "method,args,kwargs,error", BINDING,
-    lambda method, args, kwargs, error: domains.Binding(call(NS, method, *args, **kwargs), error))
+    domains.binding_case(NS))
 
 
 test_query_authentication_collides_only_with_pairs_written = domains.behaviour(

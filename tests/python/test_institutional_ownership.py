@@ -53,7 +53,7 @@ REQUESTS = [
 
 test_request_path_and_pairs = domains.behaviour(
     domains.request_path_and_pairs, "method,args,kwargs,path,pairs", REQUESTS,
-    lambda method, args, kwargs, path, pairs: domains.Request(call(NS, method, *args, **kwargs), path, pairs))
+    domains.request_case(NS))
 
 
 def test_extract_and_industry_breakdown_send_one_query_to_two_paths(server, client):
@@ -388,7 +388,7 @@ REFUSED = [
 
 test_argument_refusal = domains.behaviour(
     domains.argument_refusal, "method,args,kwargs,message", REFUSED,
-    lambda method, args, kwargs, message: domains.Refusal(call(NS, method, *args, **kwargs), message))
+    domains.refusal_case(NS))
 
 
 # (method, args, kwargs, exception) raised by the binding layer before any check of our own.
@@ -408,7 +408,7 @@ BINDING = [
 
 test_binding_refusal = domains.behaviour(
     domains.binding_refusal, "method,args,kwargs,error", BINDING,
-    lambda method, args, kwargs, error: domains.Binding(call(NS, method, *args, **kwargs), error))
+    domains.binding_case(NS))
 
 
 test_query_authentication_collides_only_with_pairs_written = domains.behaviour(
