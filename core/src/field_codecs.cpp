@@ -161,7 +161,7 @@ bool store_parsed(const std::optional<T>& parsed, void* p) {
 
 bool store_checked(bool ok, std::string_view text, void* p) {
   if (!ok) return false;
-  static_cast<std::string*>(p)->assign(text);
+  static_cast<CompactText*>(p)->assign(text);
   return true;
 }
 

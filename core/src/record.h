@@ -52,6 +52,7 @@
 #include <utility>
 #include <vector>
 
+#include "compact_text.h"
 #include "values.h"
 
 namespace quarn::json {
@@ -104,9 +105,9 @@ enum class Form : uint8_t {
 // (extension/src/model.cpp) and the stub generator (tools/stubgen.cpp).
 #define QUARN_VALUE_KINDS(X) QUARN_PLAIN_KINDS(X) X(Nested, void, Record, false, nullptr)  // a nested record
 #define QUARN_PLAIN_KINDS(X)                                                                                        \
-  X(Text,            std::string,                  Text,         true, nullptr)  /* any JSON string */              \
-  X(ValidatedText,   std::string,                  Text,         true, nullptr)  /* checked text, commas allowed */ \
-  X(Ticker,          std::string,                  Text,         true, nullptr)  /* checked text, no comma */       \
+  X(Text,            ::quarn::CompactText,         Text,         true, nullptr)  /* any JSON string */              \
+  X(ValidatedText,   ::quarn::CompactText,         Text,         true, nullptr)  /* checked text, commas allowed */ \
+  X(Ticker,          ::quarn::CompactText,         Text,         true, nullptr)  /* checked text, no comma */       \
   X(F64,             double,                       Float,        false, nullptr) /* any JSON number */              \
   X(I64,             int64_t,                      Int,          false, nullptr) /* a JSON integer in range */      \
   X(U64,             uint64_t,                     Int,          false, nullptr)                                    \
@@ -116,18 +117,18 @@ enum class Form : uint8_t {
   X(Date,            ::quarn::Date,                Date,         true, nullptr)  /* "YYYY-MM-DD", year 1 on */      \
   X(DateTime,        ::quarn::ApiDateTime,         DateTime,     true, nullptr)  /* "YYYY-MM-DD HH:MM:SS" */        \
   X(UsDate,          ::quarn::Date,                Date,         true, nullptr)  /* "MM-DD-YYYY", year 1 on */      \
-  X(NumericString,   std::string,                  Text,         true, nullptr)  /* a JSON number in a string */    \
-  X(PercentString,   std::string,                  Text,         true, nullptr)  /* a JSON number and "%" */        \
-  X(FiscalYear,      std::string,                  Text,         true, nullptr)  /* ASCII digits */                 \
-  X(IsoTimestamp,    std::string,                  Text,         true, nullptr)  /* an RFC 3339 date-time */        \
-  X(TitleCaseBool,   std::string,                  Codes,        true, codes::kTitleCaseBool)                       \
-  X(YnFlag,          std::string,                  Codes,        true, codes::kYnFlag)                              \
-  X(FiscalPeriod,    std::string,                  Codes,        true, codes::kFiscalPeriod)                        \
+  X(NumericString,   ::quarn::CompactText,         Text,         true, nullptr)  /* a JSON number in a string */    \
+  X(PercentString,   ::quarn::CompactText,         Text,         true, nullptr)  /* a JSON number and "%" */        \
+  X(FiscalYear,      ::quarn::CompactText,         Text,         true, nullptr)  /* ASCII digits */                 \
+  X(IsoTimestamp,    ::quarn::CompactText,         Text,         true, nullptr)  /* an RFC 3339 date-time */        \
+  X(TitleCaseBool,   ::quarn::CompactText,         Codes,        true, codes::kTitleCaseBool)                       \
+  X(YnFlag,          ::quarn::CompactText,         Codes,        true, codes::kYnFlag)                              \
+  X(FiscalPeriod,    ::quarn::CompactText,         Codes,        true, codes::kFiscalPeriod)                        \
   X(CalendarQuarter, uint8_t,                      Int,          false, nullptr) /* 1..4 in replies */              \
   X(ExactNumber,     std::string,                  Number,       false, nullptr) /* a JSON number as text */        \
   X(RawJson,         JsonPtr,                      Json,         false, nullptr) /* any JSON value */               \
   X(JsonObject,      JsonPtr,                      Json,         false, nullptr) /* an object, exponents e+N/e-N */ \
-  X(SecretUrl,       std::string,                  Text,         true, nullptr)  /* kept exactly, hidden */         \
+  X(SecretUrl,       ::quarn::CompactText,         Text,         true, nullptr)  /* kept exactly, hidden */         \
   X(EmptyDate,       std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* "" gives none */                \
   X(EmptyOrNullDate, std::optional<::quarn::Date>, OptionalDate, false, nullptr) /* null or "" gives none */
 
@@ -204,7 +205,7 @@ struct FieldDesc {
   uint32_t flags;             // kField* bits
 };
 
-// The kinds stored as a std::string and shown to Python as its text.
+// The kinds stored as a CompactText and shown to Python as its text.
 constexpr bool is_text_kind(Kind k) { return kind_info(k).form == Form::Text; }
 
 // Field flags.

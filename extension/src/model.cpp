@@ -134,7 +134,7 @@ PyObject* record_dict(const RecordDesc& desc, const void* rec) {
 PyObject* plain_py(const FieldDesc& f, const void* p, Mode mode) {
   switch (f.kind) {
     QUARN_TEXT_KIND_CASES
-      return str_from(*static_cast<const std::string*>(p));
+      return str_from(*static_cast<const CompactText*>(p));
     case Kind::F64:
       return PyFloat_FromDouble(*static_cast<const double*>(p));
     case Kind::I64:
@@ -159,7 +159,7 @@ PyObject* plain_py(const FieldDesc& f, const void* p, Mode mode) {
     case Kind::TitleCaseBool:
     case Kind::YnFlag:
     case Kind::FiscalPeriod:
-      return str_from(*static_cast<const std::string*>(p));
+      return str_from(*static_cast<const CompactText*>(p));
     case Kind::ExactNumber:
       return number_to_py(*static_cast<const std::string*>(p));
     case Kind::RawJson:
@@ -231,7 +231,7 @@ int fail_with_note(const FieldDesc& f) {
   return -1;
 }
 
-int text_arg(PyObject* o, const FieldDesc& f, std::string* out) {
+int text_arg(PyObject* o, const FieldDesc& f, CompactText* out) {
   std::string_view s;
   if (arg_str(o, f.py_name, &s) < 0) return -1;
   out->assign(s);
@@ -251,7 +251,7 @@ int date_arg(PyObject* o, const FieldDesc& f, Date* out) {
 int plain_from_py(const FieldDesc& f, PyObject* o, void* p, PendingTexts& pending) {
   switch (f.kind) {
     QUARN_TEXT_KIND_CASES
-      return text_arg(o, f, static_cast<std::string*>(p));
+      return text_arg(o, f, static_cast<CompactText*>(p));
     case Kind::F64:
       return arg_f64(o, f.py_name, static_cast<double*>(p));
     case Kind::I64:
@@ -295,7 +295,7 @@ int plain_from_py(const FieldDesc& f, PyObject* o, void* p, PendingTexts& pendin
     case Kind::YnFlag:
     case Kind::FiscalPeriod:
       // Any text: only the readers hold the service to the codes.
-      return text_arg(o, f, static_cast<std::string*>(p));
+      return text_arg(o, f, static_cast<CompactText*>(p));
     case Kind::ExactNumber:
       // Raised as it is: the number's own error does not name the parameter.
       return py_to_number(o, static_cast<std::string*>(p));
@@ -459,7 +459,7 @@ PyObject* model_repr(PyObject* self) {
     const FieldDesc& f = desc.fields[i];
     PyObject* r = nullptr;
     if (f.kind == Kind::SecretUrl && !visible(f) && f.shape == Shape::Plain) {
-      r = g_secret_repr(*reinterpret_cast<const std::string*>(rec + f.offset));
+      r = g_secret_repr(*reinterpret_cast<const CompactText*>(rec + f.offset));
     } else {
       Ref v(member_py(f, rec + f.offset, Mode::Attr));
       if (v) r = PyObject_Repr(v.get());
@@ -707,7 +707,7 @@ PyObject* model_field_text(PyObject* self, const RecordDesc& desc, const char* p
   for (uint32_t i = 0; i < desc.field_count; ++i) {
     const FieldDesc& f = desc.fields[i];
     if (f.shape != Shape::Plain || !rec::is_text_kind(f.kind) || std::strcmp(f.py_name, py_name) != 0) continue;
-    return str_from(*reinterpret_cast<const std::string*>(static_cast<const char*>(rec) + f.offset));
+    return str_from(*reinterpret_cast<const CompactText*>(static_cast<const char*>(rec) + f.offset));
   }
   PyErr_Format(PyExc_SystemError, "record %s has no text field %s", desc.name, py_name);
   return nullptr;
