@@ -47,11 +47,14 @@ class CompactText {
   }
   ~CompactText() { release(); }
 
-  // Replaces the text (the old storage is given up only once the new one exists).
+  // Replaces the text; `s` may lie in this text's own storage (the old storage is given up
+  // only once the new text has been copied out of it).
   void assign(std::string_view s) {
     if (s.size() <= kInline) {
+      unsigned char t[16];
+      inline_bytes(t, s.data(), s.size());
       release();
-      set_inline(s.data(), s.size());
+      std::memcpy(b_, t, 16);
       return;
     }
     CompactText fresh(s);
@@ -101,9 +104,10 @@ class CompactText {
   void release() noexcept {
     if (on_heap()) ::operator delete(const_cast<char*>(data()));
   }
-  // Copies n <= 15 bytes with at most two overlapping loads per width: no call, no loop.
-  void set_inline(const char* s, size_t n) noexcept {
-    unsigned char t[16] = {};
+  // The inline form of n <= 15 bytes, copied with at most two overlapping loads per width: no
+  // call, no loop.
+  static void inline_bytes(unsigned char (&t)[16], const char* s, size_t n) noexcept {
+    std::memset(t, 0, 16);
     if (n >= 8) {
       std::memcpy(t, s, 8);
       std::memcpy(t + n - 8, s + n - 8, 8);
@@ -116,11 +120,12 @@ class CompactText {
       t[n - 1] = static_cast<unsigned char>(s[n - 1]);
     }
     t[15] = static_cast<unsigned char>(kInline - n);
-    std::memcpy(b_, t, 16);
   }
   void init(std::string_view s) {
     if (s.size() <= kInline) {
-      set_inline(s.data(), s.size());
+      unsigned char t[16];
+      inline_bytes(t, s.data(), s.size());
+      std::memcpy(b_, t, 16);
       return;
     }
     if (s.size() > kSizeMask) throw std::bad_alloc();

@@ -68,6 +68,8 @@ TEST(CompactText, SelfAssignmentAndAssignFromOwnText) {
     EXPECT_EQ(t.view(), s);
     t.assign(t.view());  // the new copy is made before the old storage goes
     EXPECT_EQ(t.view(), s);
+    t.assign(t.view().substr(t.size() / 2));  // a part of its own text, either form
+    EXPECT_EQ(t.view(), s.substr(s.size() / 2));
   }
 }
 
