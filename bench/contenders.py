@@ -498,8 +498,8 @@ def _reset_peak() -> bool:
 
 
 # The memory child reads the resident size once more after this long with the rows still held:
-# by then quarn has released its idle large-reply workspace (kept for 2 s after a call).
-IDLE_WAIT_S = 2.5
+# by then quarn has released its idle large-reply workspace (kept for 5 s after a call).
+IDLE_WAIT_S = 5.5
 
 
 def memory_child(key: str, base_url: str, rows: int, load: str = "exchange") -> dict:

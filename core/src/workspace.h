@@ -16,7 +16,9 @@
 
 namespace quarn::workspace {
 
-inline constexpr std::chrono::milliseconds kIdleRelease{2000};
+// Long enough for a program that reads one large reply after another, with some work on each in
+// between, to keep reusing the same memory; short enough that one that has stopped gets it back soon.
+inline constexpr std::chrono::milliseconds kIdleRelease{5000};
 
 // One slot, type-erased; Kept<T> below is the typed face. Slots are constant-initialised
 // statics with nothing to destroy at exit, so the reaper may outlive static destruction.
