@@ -79,10 +79,6 @@ class CompactText {
   std::string_view view() const noexcept { return std::string_view(data(), size()); }
   operator std::string_view() const noexcept { return view(); }  // NOLINT
   operator std::string() const { return std::string(view()); }   // NOLINT
-  std::string str() const { return std::string(view()); }
-  char operator[](size_t i) const noexcept { return data()[i]; }
-  char back() const noexcept { return data()[size() - 1]; }
-  char front() const noexcept { return data()[0]; }
 
   friend bool operator==(const CompactText& a, const CompactText& b) noexcept {
     if (!a.on_heap() && !b.on_heap()) return std::memcmp(a.b_, b.b_, 16) == 0;
