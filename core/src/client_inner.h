@@ -32,7 +32,9 @@ struct ClientInner {
   uint64_t max_response_body_bytes = 0;
   bool custom_executor = false;  // the executor was supplied by the caller
   bool follow_redirects = true;
-  // A client going away gives back the large-reply workspace kept for the next call.
+  // A client going away empties the process-wide large-reply workspace (workspace.h): every
+  // object kept for the next large reply, whichever client's call kept it, is destroyed now
+  // (objects in use by another client's call are not kept, so they are not affected).
   struct ReleaseWorkspace {
     ~ReleaseWorkspace() { workspace::release_kept_workspace(); }
   } release_workspace;

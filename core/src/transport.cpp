@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <new>
 
 namespace quarn {
 
@@ -209,7 +211,9 @@ bool finish_head(Exchange& ex) {
   return true;
 }
 
-size_t on_header(char* buffer, size_t size, size_t nitems, void* userdata) {
+// libcurl's header and body callbacks are C frames too: every failure in them returns 0, which
+// ends the transfer.
+size_t on_header(char* buffer, size_t size, size_t nitems, void* userdata) noexcept {
   auto& ex = *static_cast<Exchange*>(userdata);
   const size_t total = size * nitems;
   if (ex.head_done) return total;  // trailer fields are ignored
@@ -247,7 +251,7 @@ size_t on_header(char* buffer, size_t size, size_t nitems, void* userdata) {
   }
 }
 
-size_t on_body(char* data, size_t size, size_t nmemb, void* userdata) {
+size_t on_body(char* data, size_t size, size_t nmemb, void* userdata) noexcept {
   auto& ex = *static_cast<Exchange*>(userdata);
   const size_t n = size * nmemb;
   if (ex.redirect || !ex.body) return n;  // not kept
@@ -305,31 +309,49 @@ std::vector<TrustLocation> trust_order_from_environment() {
 // The trust store, loaded at the first TLS connection (parsing a system bundle takes a
 // noticeable time, and plain-HTTP clients never need it), from the first location of the
 // order captured when the executor was made that holds certificates. When none does, the
-// store stays empty and every certificate fails verification.
+// store stays empty and every certificate fails verification. A load that fails (no memory
+// for the store or for the search) leaves nothing behind, and the next connection loads again.
 class TrustStore {
  public:
   explicit TrustStore(std::vector<TrustLocation> order) : order_(std::move(order)) {}
   ~TrustStore() {
     if (store_ != nullptr) X509_STORE_free(store_);
   }
+  // The store, or null when it could not be made; throws std::bad_alloc when the search runs
+  // out of memory.
   X509_STORE* get() {
-    std::call_once(once_, [this] {
-      X509_STORE* store = X509_STORE_new();
-      if (store == nullptr) return;
-      load_first_holding(order_, [store](const TrustLocation& l) { return load_trust_location(store, l); });
-      store_ = store;
-    });
+    std::lock_guard<std::mutex> lock(mu_);
+    if (store_ == nullptr) {
+      std::unique_ptr<X509_STORE, StoreFree> store(X509_STORE_new());
+      if (!store) return nullptr;
+      X509_STORE* s = store.get();
+      load_first_holding(order_, [s](const TrustLocation& l) { return load_certs_and_crls(s, l); });
+      store_ = store.release();
+    }
     return store_;
   }
 
  private:
+  struct StoreFree {
+    void operator()(X509_STORE* s) const { X509_STORE_free(s); }
+  };
   std::vector<TrustLocation> order_;
-  std::once_flag once_;
-  X509_STORE* store_ = nullptr;
+  std::mutex mu_;
+  X509_STORE* store_ = nullptr;  // guarded by mu_
 };
 
-int on_ssl_ctx(CURL*, void* ssl_ctx, void* userdata) {
-  X509_STORE* store = static_cast<TrustStore*>(userdata)->get();
+// libcurl's TLS set-up callback, a C frame: nothing may leave it but libcurl's failure code.
+// A trust store that cannot be had fails the connection, and with it the exchange, as a
+// transport error.
+int on_ssl_ctx(CURL*, void* ssl_ctx, void* userdata) noexcept {
+  X509_STORE* store = nullptr;
+  try {
+    store = static_cast<TrustStore*>(userdata)->get();
+  } catch (const std::bad_alloc&) {
+    return CURLE_OUT_OF_MEMORY;
+  } catch (...) {
+    return CURLE_SSL_CACERT_BADFILE;
+  }
   auto* ctx = static_cast<SSL_CTX*>(ssl_ctx);
   if (store == nullptr || X509_STORE_up_ref(store) != 1) return CURLE_SSL_CACERT_BADFILE;
   SSL_CTX_set_cert_store(ctx, store);

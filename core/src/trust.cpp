@@ -82,10 +82,11 @@ bool directory_holds_certificates(const std::string& dir) {
 
 }  // namespace
 
-bool load_trust_location(X509_STORE* store, const TrustLocation& location) {
+bool load_certs_and_crls(X509_STORE* store, const TrustLocation& location) {
   bool found = false;
   if (!location.file.empty()) {
     X509_LOOKUP* file = X509_STORE_add_lookup(store, X509_LOOKUP_file());
+    // The number of certificates and CRLs loaded.
     if (file != nullptr) found = X509_load_cert_crl_file(file, location.file.c_str(), X509_FILETYPE_PEM) > 0;
   }
   if (!location.dir.empty() && directory_holds_certificates(location.dir)) {

@@ -38,8 +38,9 @@ std::optional<size_t> load_first_holding(const std::vector<TrustLocation>& order
                                          const std::function<bool(const TrustLocation&)>& load);
 
 // Loads `location` into `store`: the bundle's certificates and CRLs, and the directory as a
-// lookup when it holds at least one certificate under a hashed name. Returns whether any
-// certificate was found. Missing or unreadable files are not an error.
-bool load_trust_location(X509_STORE* store, const TrustLocation& location);
+// lookup when it holds at least one certificate under a hashed name. Returns whether it found
+// any certificate or CRL: a bundle counts when it holds either (a bundle of CRLs only counts
+// too), the directory when it holds a certificate. Missing or unreadable files are not an error.
+bool load_certs_and_crls(X509_STORE* store, const TrustLocation& location);
 
 }  // namespace quarn

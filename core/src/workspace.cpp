@@ -1,13 +1,14 @@
 // The large-reply workspace keeper: the slots' shared lock, and the reaper thread that
-// destroys what has been kept idle for too long.
+// destroys what has been kept idle for too long and ends once nothing is kept.
 #include "workspace.h"
 
 #include <pthread.h>
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
-#include <vector>
+#include <utility>
 
 namespace quarn::workspace {
 
@@ -19,124 +20,140 @@ struct Keeper {
   Slot* slots = nullptr;  // every slot that has held something (slots are static: never unlinked)
   bool reaper_running = false;
 
-  // Made once and never destroyed: the detached reaper may still wait on it at exit.
-  static Keeper& get() {
-    static Keeper* const keeper = [] {
-      auto* k = new Keeper;
-      // A fork while another thread holds the lock would leave it held in the child, and the
-      // child has no reaper: the lock is taken around the fork, and the child starts its own
-      // reaper when it next keeps something.
-      pthread_atfork([] { get().mu.lock(); }, [] { get().mu.unlock(); },
-                     [] {
-                       get().reaper_running = false;
-                       get().mu.unlock();
-                     });
-      return k;
-    }();
-    return *keeper;
+  static Keeper& get() noexcept;
+
+  static void destroy(Slot* slot, void* item) noexcept { slot->destroy_(item); }
+
+  // A fork while another thread holds the lock would leave it held in the child: the lock is
+  // taken around the fork. The child has none of the parent's threads, so it starts from a
+  // keeper state of its own: lock and condition variable made anew (the parent's reaper may be
+  // recorded as waiting on the inherited one, and using that in the child is undefined), no
+  // reaper, and nothing kept: what the parent kept is destroyed, so that the child never hands
+  // it out and does not hold it for good while it reads no large reply.
+  static void before_fork() noexcept { pthread_mutex_lock(get().mu.native_handle()); }
+  static void after_fork_in_parent() noexcept { pthread_mutex_unlock(get().mu.native_handle()); }
+  static void after_fork_in_child() noexcept {
+    Keeper& k = get();
+    new (&k.mu) std::mutex();
+    new (&k.wake) std::condition_variable();
+    k.reaper_running = false;
+    for (Slot* s = k.slots; s != nullptr; s = s->next_)
+      if (void* item = std::exchange(s->item_, nullptr)) s->destroy_(item);
   }
 
-  // Takes every kept object out of its slot, or only those kept since before `cutoff`.
-  void collect(std::vector<std::pair<Slot*, void*>>& out, const Clock::time_point* cutoff) {
-    for (Slot* s = slots; s != nullptr; s = s->next_) {
-      if (s->item_ != nullptr && (cutoff == nullptr || s->given_ <= *cutoff)) {
-        out.emplace_back(s, s->item_);
-        s->item_ = nullptr;
-      }
+  // Under the lock: a reaper is running, or one was started now.
+  bool ensure_reaper() noexcept {
+    if (reaper_running) return true;
+    try {
+      std::thread([this] { reap(); }).detach();
+    } catch (...) {
+      return false;  // without a reaper nothing is kept: it could be kept for good
     }
+    reaper_running = true;
+    return true;
   }
 
-  bool any_kept() const {
+  // Under the lock: takes the object out of the slot that has held its object longest, if
+  // that one has been kept since `cutoff` or before (any kept object when `cutoff` is null).
+  bool take_oldest(const Clock::time_point* cutoff, Slot*& slot, void*& item) noexcept {
+    Slot* oldest = nullptr;
+    for (Slot* s = slots; s != nullptr; s = s->next_)
+      if (s->item_ != nullptr && (oldest == nullptr || s->given_ < oldest->given_)) oldest = s;
+    if (oldest == nullptr || (cutoff != nullptr && oldest->given_ > *cutoff)) return false;
+    slot = oldest;
+    item = std::exchange(oldest->item_, nullptr);
+    return true;
+  }
+
+  bool any_kept() const noexcept {
     for (const Slot* s = slots; s != nullptr; s = s->next_)
       if (s->item_ != nullptr) return true;
     return false;
   }
 
-  static void destroy(std::vector<std::pair<Slot*, void*>>& items) {
-    for (auto& [slot, item] : items) slot->destroy_(item);
-    items.clear();
-  }
-
-  void reap() {
-    std::vector<std::pair<Slot*, void*>> idle;
+  // The reaper's body: waits for the oldest kept object to have been idle for kIdleRelease,
+  // destroys it (without the lock, so that no call waits for it), and ends once nothing is kept.
+  void reap() noexcept {
     std::unique_lock<std::mutex> lock(mu);
     for (;;) {
-      bool any = false;
-      Clock::time_point oldest = Clock::time_point::max();
-      for (Slot* s = slots; s != nullptr; s = s->next_) {
-        if (s->item_ != nullptr) {
-          any = true;
-          if (s->given_ < oldest) oldest = s->given_;
-        }
-      }
-      if (!any) {
-        wake.wait(lock);
-        continue;
+      Clock::time_point due = Clock::time_point::max();
+      for (const Slot* s = slots; s != nullptr; s = s->next_)
+        if (s->item_ != nullptr && s->given_ + kIdleRelease < due) due = s->given_ + kIdleRelease;
+      if (due == Clock::time_point::max()) {
+        reaper_running = false;  // the next object kept starts another reaper
+        return;
       }
       const Clock::time_point now = Clock::now();
-      if (now < oldest + kIdleRelease) {
-        wake.wait_until(lock, oldest + kIdleRelease);
+      if (now < due) {
+        wake.wait_until(lock, due);
         continue;
       }
       const Clock::time_point cutoff = now - kIdleRelease;
-      collect(idle, &cutoff);
-      // The memory is given back without the lock held, so that no call waits for it.
+      Slot* slot = nullptr;
+      void* item = nullptr;
+      if (!take_oldest(&cutoff, slot, item)) continue;
       lock.unlock();
-      destroy(idle);
+      slot->destroy_(item);
       lock.lock();
     }
   }
 };
 
-void* Slot::take() {
-  Keeper& k = Keeper::get();
-  std::lock_guard<std::mutex> lock(k.mu);
-  void* item = item_;
-  item_ = nullptr;
-  return item;
+Keeper& Keeper::get() noexcept {
+  // Made in place once and never destroyed: a reaper may still wait on it at exit. The fork
+  // handlers are installed once it exists.
+  alignas(Keeper) static unsigned char storage[sizeof(Keeper)];
+  static Keeper* const keeper = [] {
+    auto* k = new (storage) Keeper;
+    pthread_atfork(&before_fork, &after_fork_in_parent, &after_fork_in_child);
+    return k;
+  }();
+  return *keeper;
 }
 
-void Slot::give(void* item) {
+void* Slot::take() noexcept {
+  Keeper& k = Keeper::get();
+  std::lock_guard<std::mutex> lock(k.mu);
+  return std::exchange(item_, nullptr);
+}
+
+void Slot::give(void* item) noexcept {
   if (item == nullptr) return;
   Keeper& k = Keeper::get();
   {
     std::lock_guard<std::mutex> lock(k.mu);
-    if (item_ == nullptr) {
-      if (!k.reaper_running) {
-        try {
-          std::thread([&k] { k.reap(); }).detach();
-          k.reaper_running = true;
-        } catch (...) {
-          // Without a reaper nothing is kept: it could be kept for good.
-        }
+    if (item_ == nullptr && k.ensure_reaper()) {
+      if (!listed_) {
+        next_ = k.slots;
+        k.slots = this;
+        listed_ = true;
       }
-      if (k.reaper_running) {
-        if (!listed_) {
-          next_ = k.slots;
-          k.slots = this;
-          listed_ = true;
-        }
-        item_ = item;
-        given_ = Clock::now();
-        k.wake.notify_one();
-        return;
-      }
+      item_ = item;
+      given_ = Clock::now();
+      k.wake.notify_one();
+      return;
     }
   }
   destroy_(item);
 }
 
-void release_kept_workspace() {
+void release_kept_workspace() noexcept {
   Keeper& k = Keeper::get();
-  std::vector<std::pair<Slot*, void*>> items;
-  {
-    std::lock_guard<std::mutex> lock(k.mu);
-    k.collect(items, nullptr);
+  for (;;) {
+    Slot* slot = nullptr;
+    void* item = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(k.mu);
+      if (!k.take_oldest(nullptr, slot, item)) {
+        k.wake.notify_one();  // the reaper, finding nothing kept, ends
+        return;
+      }
+    }
+    Keeper::destroy(slot, item);
   }
-  Keeper::destroy(items);
 }
 
-bool workspace_kept() {
+bool workspace_kept() noexcept {
   Keeper& k = Keeper::get();
   std::lock_guard<std::mutex> lock(k.mu);
   return k.any_kept();

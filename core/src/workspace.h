@@ -10,6 +10,14 @@
 // - A kept object that no call has taken for kIdleRelease is destroyed by a small reaper
 //   thread, and release_kept_workspace() destroys everything kept at once (a client going
 //   away): a program that has stopped reading large replies does not keep their memory.
+// - The reaper runs only while something is kept: once the slots are empty it ends, and the
+//   next object kept starts another. A process that has given its workspace back has no thread
+//   of it left (a fork then sees the threads the process had before its first large reply).
+// - A forked child starts with a keeper of its own: empty slots (what the parent kept is
+//   destroyed in the child, never handed out there), its lock and condition variable made anew,
+//   no reaper until it keeps something itself.
+//
+// Nothing here throws: take, give and the release run in destructors and in the reaper thread.
 #pragma once
 #include <chrono>
 #include <memory>
@@ -29,8 +37,8 @@ class Slot {
   Slot(const Slot&) = delete;
   Slot& operator=(const Slot&) = delete;
 
-  void* take();
-  void give(void* item);
+  void* take() noexcept;
+  void give(void* item) noexcept;
 
  private:
   friend struct Keeper;
@@ -45,17 +53,18 @@ template <class T>
 class Kept {
  public:
   constexpr Kept() = default;
-  std::unique_ptr<T> take() { return std::unique_ptr<T>(static_cast<T*>(slot_.take())); }
-  void give(std::unique_ptr<T> item) { slot_.give(item.release()); }
+  std::unique_ptr<T> take() noexcept { return std::unique_ptr<T>(static_cast<T*>(slot_.take())); }
+  void give(std::unique_ptr<T> item) noexcept { slot_.give(item.release()); }
 
  private:
   Slot slot_{[](void* p) { delete static_cast<T*>(p); }};
 };
 
-// Destroys every kept object now (objects in use are not kept, so they are not affected).
-void release_kept_workspace();
+// Destroys every kept object now (objects in use are not kept, so they are not affected); the
+// reaper, finding nothing kept, ends.
+void release_kept_workspace() noexcept;
 
 // True while some object is kept (tests).
-bool workspace_kept();
+bool workspace_kept() noexcept;
 
 }  // namespace quarn::workspace

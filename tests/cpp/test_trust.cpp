@@ -78,7 +78,7 @@ TEST(TrustLocations, FirstHoldingLocationWins) {
 // Whether a store loaded from `location` verifies the test certificate.
 bool store_trusts_test_certificate(const TrustLocation& location, bool* found) {
   X509_STORE* store = X509_STORE_new();
-  *found = quarn::load_trust_location(store, location);
+  *found = quarn::load_certs_and_crls(store, location);
   BIO* bio = BIO_new_mem_buf(TestCertificate::get().cert_pem.data(), -1);
   X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
   BIO_free(bio);

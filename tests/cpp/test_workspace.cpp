@@ -1,6 +1,8 @@
 // The large-reply workspace kept between calls: the large parser and body buffer are reused,
 // a thread that finds them taken works on its own, and what is kept goes away when idle, when
-// released, and stays usable across a fork.
+// released, and stays usable across a fork; once nothing is kept, no thread of it is left.
+#include <dirent.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +40,27 @@ std::string large_reply(size_t rows) {
 bool decodes_rows(const BodyBuffer& body, size_t rows) {
   auto list = decode_json<records::QuoteShort>(body);
   return list && list->size() == rows && list->get<records::QuoteShort>(rows - 1).volume == rows - 1;
+}
+
+// The threads of this process, as the kernel lists them.
+size_t thread_count() {
+  size_t n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (const dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+template <class Pred>
+bool within(std::chrono::milliseconds limit, Pred pred) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
 }
 
 TEST(Workspace, LargeParserIsKeptSharedAndReleased) {
@@ -103,6 +126,67 @@ TEST(Workspace, LargeBodyBufferIsReusedOnceDropped) {
   EXPECT_TRUE(workspace::workspace_kept());
   workspace::release_kept_workspace();
   EXPECT_FALSE(workspace::workspace_kept());
+}
+
+TEST(Workspace, NoThreadIsLeftOnceNothingIsKept) {
+  const size_t rows = 17000;
+  const BodyBuffer body = make_body(large_reply(rows));
+  workspace::release_kept_workspace();
+  ASSERT_TRUE(within(2s, [] { return thread_count() == 1; }));
+
+  // Released at once: the reaper ends with it.
+  ASSERT_TRUE(decodes_rows(body, rows));
+  EXPECT_TRUE(workspace::workspace_kept());
+  EXPECT_EQ(thread_count(), 2u);
+  workspace::release_kept_workspace();
+  EXPECT_TRUE(within(2s, [] { return thread_count() == 1; }));
+
+  // The next large reply keeps its workspace again; left alone, it goes after the idle time, and
+  // the reaper with it. Back-to-back replies meanwhile share one reaper.
+  ASSERT_TRUE(decodes_rows(body, rows));
+  ASSERT_TRUE(decodes_rows(body, rows));
+  EXPECT_TRUE(workspace::workspace_kept());
+  EXPECT_EQ(thread_count(), 2u);
+  EXPECT_TRUE(within(workspace::kIdleRelease + 4s, [] { return !workspace::workspace_kept(); }));
+  EXPECT_TRUE(within(2s, [] { return thread_count() == 1; }));
+}
+
+// The child's exit code: 0, or the first check that failed.
+int child_reads_large_replies(const BodyBuffer& body, size_t rows) {
+  if (workspace::workspace_kept()) return 2;  // nothing of the parent's is handed out here
+  for (int i = 0; i < 3; ++i)
+    if (!decodes_rows(body, rows)) return 3;
+  if (!workspace::workspace_kept()) return 4;
+  if (!within(workspace::kIdleRelease + 4s, [] { return !workspace::workspace_kept(); })) return 5;
+  if (!within(2s, [] { return thread_count() == 1; })) return 6;
+  return 0;
+}
+
+TEST(Workspace, ChildForkedWhileTheReaperWaitsReadsLargeReplies) {
+  const size_t rows = 17000;
+  const BodyBuffer body = make_body(large_reply(rows));
+  ASSERT_TRUE(decodes_rows(body, rows));
+  ASSERT_TRUE(workspace::workspace_kept());
+  std::this_thread::sleep_for(50ms);  // the reaper is waiting for the idle time to pass
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(child_reads_large_replies(body, rows));
+  // A child that hangs fails the test instead of stalling the run.
+  int status = 0;
+  const bool ended = within(workspace::kIdleRelease + 20s, [&] { return waitpid(child, &status, WNOHANG) == child; });
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the forked child hung";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: parent's workspace kept in the child, 3: a reply failed, 4: nothing "
+                                       "kept, 5: not released when idle, 6: a thread left behind";
+  // The parent reads on (its own workspace has gone idle meanwhile).
+  EXPECT_TRUE(decodes_rows(body, rows));
+  EXPECT_TRUE(workspace::workspace_kept());
+  workspace::release_kept_workspace();
 }
 
 }  // namespace
