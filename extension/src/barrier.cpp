@@ -15,4 +15,12 @@ void set_error_from_exception(const char* what) noexcept {
   }
 }
 
+void report_unraisable(const char* what) noexcept {
+  PyObject *type, *value, *traceback;
+  PyErr_Fetch(&type, &value, &traceback);
+  set_error_from_exception(what);
+  PyErr_WriteUnraisable(nullptr);
+  PyErr_Restore(type, value, traceback);
+}
+
 }  // namespace quarn::py

@@ -38,10 +38,21 @@ struct OpName {
 // Sets the Python error for the C++ exception being handled. Call only inside a catch block.
 void set_error_from_exception(const char* what) noexcept;
 
+// Reports the C++ exception being handled as unraisable, for a function without a failure
+// value (tp_dealloc). An exception already in flight (a deallocation while one unwinds) is
+// kept as it was. Call only inside a catch block.
+void report_unraisable(const char* what) noexcept;
+
 #if QUARN_TEST_FIXTURES
-// The test fixture's failure injection (testing.cpp): every guarded entry but deallocation
-// counts as one allocation of the calling thread, so the fixture can make any entry fail.
-void fixture_allocation_point();
+// The test fixture's fault injection (testing.cpp). Every function behind the barrier is listed
+// with its name when the library is loaded, so the fixture can check the interpreter's tables
+// against the list. Every entry with a failure value is a point the fixture can make fail
+// before the function runs (as an allocation failure of the calling thread, or as an
+// exception of another kind); a deallocation is one it can make fail once the function has run
+// (the object is gone as always: the failure is the report alone).
+bool fixture_list_entry(void* entry, const char* what) noexcept;
+void fixture_entry(const char* what);
+void fixture_after_deallocation(const char* what);
 #endif
 
 namespace detail {
@@ -54,20 +65,32 @@ struct Barrier<Fn, What, R(A...)> {
   static R call(A... args) noexcept {
     try {
 #if QUARN_TEST_FIXTURES
-      if constexpr (!std::is_void_v<R>) fixture_allocation_point();  // deallocation has no failure value
+      (void)listed;
+      if constexpr (std::is_void_v<R>) {
+        Fn(args...);
+        fixture_after_deallocation(What.text);
+        return;
+      } else {
+        fixture_entry(What.text);
+      }
 #endif
       return Fn(args...);
     } catch (...) {
-      set_error_from_exception(What.text);
       if constexpr (std::is_void_v<R>) {
-        PyErr_WriteUnraisable(nullptr);  // a slot without a failure value (tp_dealloc)
-      } else if constexpr (std::is_pointer_v<R>) {
-        return nullptr;
+        report_unraisable(What.text);  // a slot without a failure value (tp_dealloc)
       } else {
-        return R(-1);
+        set_error_from_exception(What.text);
+        if constexpr (std::is_pointer_v<R>) {
+          return nullptr;
+        } else {
+          return R(-1);
+        }
       }
     }
   }
+#if QUARN_TEST_FIXTURES
+  static inline const bool listed = fixture_list_entry(reinterpret_cast<void*>(&call), What.text);
+#endif
 };
 
 }  // namespace detail

@@ -624,7 +624,7 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
   if (has_row_blocks(desc)) {
     const size_t n = sizeof(slots) / sizeof(slots[0]);
     slots[n - 3] = {Py_tp_alloc, slot<&block_alloc, "a model's allocation">()};
-    slots[n - 2] = {Py_tp_free, reinterpret_cast<void*>(&block_free)};
+    slots[n - 2] = {Py_tp_free, slot<&block_free, "a model's block release">()};
   }
   PyType_Spec spec{info->spec_name.c_str(), static_cast<int>(kRecordOffset + desc.size), 0,
                    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE, slots};

@@ -1,14 +1,21 @@
 // The test suite's fixture for the conventions every model and method shares: records that
 // hold every field kind, in the private module quarn._native._testing, and one method over
 // every enumerated and boolean argument kind, reached as `client._testing`; with helpers for
-// tests: _field_kinds(cls), _decode_failure(cls, body) and _fail_allocation(n, fn). None of it
-// is in the stubs or in any __all__; nothing outside the tests uses it.
+// tests: _field_kinds(cls), _decode_failure(cls, body), the fault injection of the exception
+// barrier (_fail_allocation, _fail_entry, _call_failing_slot, _entry_tables) and
+// _workspace_kept(). None of it is in the stubs or in any __all__; nothing outside the tests
+// uses it.
 #include "testing.h"
 
 #include <dlfcn.h>
 
 #include <cstddef>
+#include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "barrier.h"
 #include "decode_json.h"
@@ -16,6 +23,7 @@
 #include "model.h"
 #include "record.h"
 #include "registry.h"
+#include "workspace.h"
 
 namespace quarn::records {
 
@@ -57,9 +65,15 @@ namespace quarn::records {
   F(parts, "parts", List<Nested<KindPart>>)        \
   FR(from_, "from_", "from", Opt<Date>)
 
+// A record holding a large one (a model object over the small-object limit), whose attribute
+// read copies it into an object of its own.
+#define QUARN_KIND_HOLDER_FIELDS(F, FR) \
+  F(sample, "sample", Nested<KindSample>)
+
 #define QUARN_TESTING_RECORDS(R)            \
   R(KindPart, QUARN_KIND_PART_FIELDS)       \
-  R(KindSample, QUARN_KIND_SAMPLE_FIELDS)
+  R(KindSample, QUARN_KIND_SAMPLE_FIELDS)   \
+  R(KindHolder, QUARN_KIND_HOLDER_FIELDS)
 QUARN_TESTING_RECORDS(QUARN_DECLARE_RECORD)
 QUARN_TESTING_RECORDS(QUARN_DEFINE_RECORD)
 
@@ -69,6 +83,7 @@ namespace {
 
 using quarn::ep::Arg;
 using quarn::ep::opt;
+using quarn::py::Ref;
 
 constexpr quarn::ep::Param kSampleParams[] = {
     opt("flag", Arg::Bool),
@@ -156,19 +171,35 @@ PyObject* decode_failure(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
 PyMethodDef kDecodeFailure = {"_decode_failure", quarn::py::method<&decode_failure, "_decode_failure">(), METH_FASTCALL,
                               "_decode_failure(cls, body)\n--\n\n"};
 
-// ---- allocation failures on demand ---------------------------------------------------------
+// ---- faults on demand ----------------------------------------------------------------------
 // This build replaces the library's operator new (the version script keeps the replacement
 // inside the library, so the interpreter and other extensions never see it) with one that
-// can fail on purpose: _fail_allocation(n, fn) calls fn() with the n-th allocation of the
-// calling thread failing with std::bad_alloc, counting operator new and every entry into the
-// extension through the exception barrier. It returns (fired, outcome): whether the n-th
-// allocation was reached, and fn's result or the exception it raised.
+// can fail on purpose, and the exception barrier (barrier.h) calls in here at every entry:
+//
+// - _fail_allocation(n, fn) calls fn() with the n-th allocation of the calling thread failing
+//   with std::bad_alloc, counting operator new and every entry through the barrier that has a
+//   failure value. It returns (fired, outcome): whether the n-th allocation was reached, and
+//   fn's result or the exception it raised.
+// - _fail_entry(n, fn, kind) counts entries only: with kind "error" the n-th entry with a
+//   failure value throws an exception that is not an allocation failure, before its function
+//   runs; with "deallocation" the n-th deallocation throws std::bad_alloc once its function has
+//   run. It returns (fired, outcome, the failed entry's name or None).
+// - _call_failing_slot(obj, slot) calls one slot of obj's class ("sq_length", "mp_length") or
+//   of the module obj ("mod_exec") directly, with its entry failing, and returns (what the slot
+//   returned, the exception it left set), so a failure value is checked where it is returned.
+// - _entry_tables(module) lists every function of this library found in the slot, method and
+//   getset tables of the classes and functions reachable from module, and in the module's own
+//   definition: (owner, place, name of its barrier entry or None, returns an int).
 
-thread_local long t_countdown = 0;  // > 0: the allocation that takes it to 0 fails
+enum class Fault { None, Memory, Error, Deallocation };
+
+thread_local Fault t_fault = Fault::None;
+thread_local long t_countdown = 0;  // > 0: the point that takes it to 0 fails
 thread_local bool t_fired = false;
+thread_local const char* t_failed_entry = nullptr;
 
-bool fail_this_allocation() {
-  if (t_countdown <= 0 || --t_countdown > 0) return false;
+bool fail_here(Fault point) {
+  if (t_fault != point || t_countdown <= 0 || --t_countdown > 0) return false;
   t_fired = true;
   return true;
 }
@@ -184,19 +215,25 @@ void* real_new(std::size_t n, bool array) {
   return fn(n);
 }
 
-PyObject* fail_allocation(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
-  if (nargs != 2 || !PyLong_Check(args[0]) || !PyCallable_Check(args[1])) {
-    PyErr_SetString(PyExc_TypeError, "expected (int, callable)");
-    return nullptr;
-  }
-  long n = PyLong_AsLong(args[0]);
+// Every function behind the barrier, by address (filled while the library loads).
+std::unordered_map<const void*, const char*>& barrier_entries() {
+  static auto* entries = new std::unordered_map<const void*, const char*>;
+  return *entries;
+}
+
+// fn() with the fault armed; (fired, outcome) or, with `with_entry`, (fired, outcome, entry).
+PyObject* run_with_fault(Fault fault, PyObject* n_arg, PyObject* fn, bool with_entry) {
+  long n = PyLong_AsLong(n_arg);
   if (n < 1) {
     if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "n must be at least 1");
     return nullptr;
   }
   t_fired = false;
+  t_failed_entry = nullptr;
   t_countdown = n;
-  PyObject* result = PyObject_CallNoArgs(args[1]);
+  t_fault = fault;
+  PyObject* result = PyObject_CallNoArgs(fn);
+  t_fault = Fault::None;
   t_countdown = 0;
   PyObject* fired = t_fired ? Py_True : Py_False;
   if (result == nullptr) {
@@ -208,29 +245,278 @@ PyObject* fail_allocation(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     if (value == nullptr) return nullptr;
     result = value;
   }
-  return Py_BuildValue("(ON)", fired, result);
+  if (!with_entry) return Py_BuildValue("(ON)", fired, result);
+  return Py_BuildValue("(ONz)", fired, result, t_fired ? t_failed_entry : nullptr);
+}
+
+PyObject* fail_allocation(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+  if (nargs != 2 || !PyLong_Check(args[0]) || !PyCallable_Check(args[1])) {
+    PyErr_SetString(PyExc_TypeError, "expected (int, callable)");
+    return nullptr;
+  }
+  return run_with_fault(Fault::Memory, args[0], args[1], false);
 }
 
 PyMethodDef kFailAllocation = {"_fail_allocation", quarn::py::method<&fail_allocation, "_fail_allocation">(),
                                METH_FASTCALL, "_fail_allocation(n, fn)\n--\n\n"};
 
+PyObject* fail_entry(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+  const char* kind = nargs == 3 && PyLong_Check(args[0]) && PyCallable_Check(args[1]) && PyUnicode_Check(args[2])
+                         ? PyUnicode_AsUTF8AndSize(args[2], nullptr)
+                         : nullptr;
+  if (kind == nullptr) {
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_TypeError, "expected (int, callable, str)");
+    return nullptr;
+  }
+  Fault fault = std::strcmp(kind, "error") == 0          ? Fault::Error
+                : std::strcmp(kind, "deallocation") == 0 ? Fault::Deallocation
+                                                         : Fault::None;
+  if (fault == Fault::None) {
+    PyErr_SetString(PyExc_ValueError, "kind must be 'error' or 'deallocation'");
+    return nullptr;
+  }
+  return run_with_fault(fault, args[0], args[1], true);
+}
+
+PyMethodDef kFailEntry = {"_fail_entry", quarn::py::method<&fail_entry, "_fail_entry">(), METH_FASTCALL,
+                          "_fail_entry(n, fn, kind)\n--\n\n"};
+
+PyObject* call_failing_slot(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+  const char* slot = nargs == 2 && PyUnicode_Check(args[1]) ? PyUnicode_AsUTF8AndSize(args[1], nullptr) : nullptr;
+  if (slot == nullptr) {
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_TypeError, "expected (object, str)");
+    return nullptr;
+  }
+  PyObject* obj = args[0];
+  long returned = 0;
+  auto arm = [] {
+    t_fired = false;
+    t_countdown = 1;
+    t_fault = Fault::Memory;
+  };
+  if (std::strcmp(slot, "sq_length") == 0 || std::strcmp(slot, "mp_length") == 0) {
+    auto fn = reinterpret_cast<lenfunc>(
+        PyType_GetSlot(Py_TYPE(obj), slot[0] == 's' ? Py_sq_length : Py_mp_length));
+    if (fn == nullptr) {
+      if (!PyErr_Occurred()) PyErr_Format(PyExc_TypeError, "the class has no %s", slot);
+      return nullptr;
+    }
+    arm();
+    returned = static_cast<long>(fn(obj));
+  } else if (std::strcmp(slot, "mod_exec") == 0) {
+    PyModuleDef* def = PyModule_Check(obj) ? PyModule_GetDef(obj) : nullptr;
+    int (*fn)(PyObject*) = nullptr;
+    for (PyModuleDef_Slot* s = def ? def->m_slots : nullptr; s != nullptr && s->slot != 0; ++s)
+      if (s->slot == Py_mod_exec) fn = reinterpret_cast<int (*)(PyObject*)>(s->value);
+    if (fn == nullptr) {
+      if (!PyErr_Occurred()) PyErr_SetString(PyExc_TypeError, "expected a module with an execution slot");
+      return nullptr;
+    }
+    arm();
+    returned = fn(obj);
+  } else {
+    PyErr_Format(PyExc_ValueError, "unknown slot %s", slot);
+    return nullptr;
+  }
+  t_fault = Fault::None;
+  t_countdown = 0;
+  PyObject *type, *value, *tb;
+  PyErr_Fetch(&type, &value, &tb);
+  PyErr_NormalizeException(&type, &value, &tb);
+  Py_XDECREF(type);
+  Py_XDECREF(tb);
+  return Py_BuildValue("(lN)", returned, value ? value : Py_NewRef(Py_None));
+}
+
+PyMethodDef kCallFailingSlot = {"_call_failing_slot", quarn::py::method<&call_failing_slot, "_call_failing_slot">(),
+                                METH_FASTCALL, "_call_failing_slot(obj, slot)\n--\n\n"};
+
+// ---- the tables the interpreter calls through ----------------------------------------------
+
+struct SlotName {
+  int id;
+  const char* name;
+  bool int_valued;
+};
+
+#define QUARN_SLOT_(name, int_valued) {Py_##name, #name, int_valued}
+constexpr SlotName kFunctionSlots[] = {
+    QUARN_SLOT_(bf_getbuffer, true), QUARN_SLOT_(bf_releasebuffer, false),
+    QUARN_SLOT_(mp_ass_subscript, true), QUARN_SLOT_(mp_length, true), QUARN_SLOT_(mp_subscript, false),
+    QUARN_SLOT_(nb_absolute, false), QUARN_SLOT_(nb_add, false), QUARN_SLOT_(nb_and, false),
+    QUARN_SLOT_(nb_bool, true), QUARN_SLOT_(nb_divmod, false), QUARN_SLOT_(nb_float, false),
+    QUARN_SLOT_(nb_floor_divide, false), QUARN_SLOT_(nb_index, false), QUARN_SLOT_(nb_inplace_add, false),
+    QUARN_SLOT_(nb_inplace_and, false), QUARN_SLOT_(nb_inplace_floor_divide, false),
+    QUARN_SLOT_(nb_inplace_lshift, false), QUARN_SLOT_(nb_inplace_multiply, false),
+    QUARN_SLOT_(nb_inplace_or, false), QUARN_SLOT_(nb_inplace_power, false),
+    QUARN_SLOT_(nb_inplace_remainder, false), QUARN_SLOT_(nb_inplace_rshift, false),
+    QUARN_SLOT_(nb_inplace_subtract, false), QUARN_SLOT_(nb_inplace_true_divide, false),
+    QUARN_SLOT_(nb_inplace_xor, false), QUARN_SLOT_(nb_int, false), QUARN_SLOT_(nb_invert, false),
+    QUARN_SLOT_(nb_lshift, false), QUARN_SLOT_(nb_multiply, false), QUARN_SLOT_(nb_negative, false),
+    QUARN_SLOT_(nb_or, false), QUARN_SLOT_(nb_positive, false), QUARN_SLOT_(nb_power, false),
+    QUARN_SLOT_(nb_remainder, false), QUARN_SLOT_(nb_rshift, false), QUARN_SLOT_(nb_subtract, false),
+    QUARN_SLOT_(nb_true_divide, false), QUARN_SLOT_(nb_xor, false), QUARN_SLOT_(sq_ass_item, true),
+    QUARN_SLOT_(sq_concat, false), QUARN_SLOT_(sq_contains, true), QUARN_SLOT_(sq_inplace_concat, false),
+    QUARN_SLOT_(sq_inplace_repeat, false), QUARN_SLOT_(sq_item, false), QUARN_SLOT_(sq_length, true),
+    QUARN_SLOT_(sq_repeat, false), QUARN_SLOT_(tp_alloc, false), QUARN_SLOT_(tp_call, false),
+    QUARN_SLOT_(tp_clear, true), QUARN_SLOT_(tp_dealloc, false), QUARN_SLOT_(tp_del, false),
+    QUARN_SLOT_(tp_descr_get, false), QUARN_SLOT_(tp_descr_set, true), QUARN_SLOT_(tp_getattr, false),
+    QUARN_SLOT_(tp_getattro, false), QUARN_SLOT_(tp_hash, true), QUARN_SLOT_(tp_init, true),
+    QUARN_SLOT_(tp_is_gc, true), QUARN_SLOT_(tp_iter, false), QUARN_SLOT_(tp_iternext, false),
+    QUARN_SLOT_(tp_new, false), QUARN_SLOT_(tp_repr, false), QUARN_SLOT_(tp_richcompare, false),
+    QUARN_SLOT_(tp_setattr, true), QUARN_SLOT_(tp_setattro, true), QUARN_SLOT_(tp_str, false),
+    QUARN_SLOT_(tp_traverse, true), QUARN_SLOT_(tp_free, false), QUARN_SLOT_(nb_matrix_multiply, false),
+    QUARN_SLOT_(nb_inplace_matrix_multiply, false), QUARN_SLOT_(am_await, false),
+    QUARN_SLOT_(am_aiter, false), QUARN_SLOT_(am_anext, false), QUARN_SLOT_(tp_finalize, false),
+    QUARN_SLOT_(am_send, true),
+};
+#undef QUARN_SLOT_
+
+class EntryWalk {
+ public:
+  explicit EntryWalk(PyObject* out) : out_(out) {
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&fail_here), &info) != 0) base_ = info.dli_fbase;
+  }
+
+  int module(PyObject* m) {
+    if (!seen_.insert(m).second) return 0;
+    Ref name(PyModule_GetNameObject(m));
+    const char* owner = name ? PyUnicode_AsUTF8AndSize(name.get(), nullptr) : nullptr;
+    if (owner == nullptr) return -1;
+    if (PyModuleDef* def = PyModule_GetDef(m)) {
+      for (PyModuleDef_Slot* s = def->m_slots; s != nullptr && s->slot != 0; ++s)
+        if (s->slot == Py_mod_exec && add(owner, "mod_exec", s->value, true) < 0) return -1;
+      for (PyMethodDef* d = def->m_methods; d != nullptr && d->ml_name != nullptr; ++d)
+        if (add(owner, d->ml_name, reinterpret_cast<void*>(d->ml_meth), false) < 0) return -1;
+    } else if (PyErr_Occurred()) {
+      PyErr_Clear();  // a module made without a definition
+    }
+    PyObject* dict = PyModule_GetDict(m);  // borrowed
+    if (dict == nullptr) return -1;
+    Ref items(PyDict_Items(dict));
+    if (!items) return -1;
+    for (Py_ssize_t i = 0, n = PyList_Size(items.get()); i < n; ++i) {
+      PyObject* key = PyTuple_GetItem(PyList_GetItem(items.get(), i), 0);
+      PyObject* v = PyTuple_GetItem(PyList_GetItem(items.get(), i), 1);
+      int rc = 0;
+      if (PyModule_Check(v)) {
+        // Its own submodules only: each is named as the attribute that holds it.
+        Ref sub(PyModule_GetNameObject(v));
+        if (!sub) return -1;
+        const int same = PyObject_RichCompareBool(sub.get(), key, Py_EQ);
+        if (same < 0) return -1;
+        if (same) rc = module(v);
+      } else if (PyType_Check(v)) {
+        rc = type(reinterpret_cast<PyTypeObject*>(v));
+      } else if (PyCFunction_Check(v)) {
+        Ref fn_name(PyObject_GetAttrString(v, "__name__"));
+        const char* text = fn_name ? PyUnicode_AsUTF8AndSize(fn_name.get(), nullptr) : nullptr;
+        if (text == nullptr) return -1;
+        rc = add(owner, text, reinterpret_cast<void*>(PyCFunction_GetFunction(v)), false);
+      }
+      if (rc < 0) return -1;
+    }
+    return 0;
+  }
+
+ private:
+  int type(PyTypeObject* t) {
+    if (!seen_.insert(reinterpret_cast<PyObject*>(t)).second) return 0;
+    if (!(PyType_GetFlags(t) & Py_TPFLAGS_HEAPTYPE)) return 0;  // none of this library's
+    Ref name(PyObject_GetAttrString(reinterpret_cast<PyObject*>(t), "__qualname__"));
+    const char* owner = name ? PyUnicode_AsUTF8AndSize(name.get(), nullptr) : nullptr;
+    if (owner == nullptr) return -1;
+    for (const SlotName& s : kFunctionSlots) {
+      void* fn = PyType_GetSlot(t, s.id);
+      if (fn == nullptr && PyErr_Occurred()) return -1;
+      if (add(owner, s.name, fn, s.int_valued) < 0) return -1;
+    }
+    auto* methods = static_cast<PyMethodDef*>(PyType_GetSlot(t, Py_tp_methods));
+    for (PyMethodDef* d = methods; d != nullptr && d->ml_name != nullptr; ++d)
+      if (add(owner, d->ml_name, reinterpret_cast<void*>(d->ml_meth), false) < 0) return -1;
+    auto* getset = static_cast<PyGetSetDef*>(PyType_GetSlot(t, Py_tp_getset));
+    for (PyGetSetDef* g = getset; g != nullptr && g->name != nullptr; ++g) {
+      if (add(owner, g->name, reinterpret_cast<void*>(g->get), false) < 0) return -1;
+      if (add(owner, (std::string(g->name) + " setter").c_str(), reinterpret_cast<void*>(g->set), true) < 0)
+        return -1;
+    }
+    return 0;
+  }
+
+  // Lists fn when it is this library's.
+  int add(const char* owner, const char* place, void* fn, bool int_valued) {
+    Dl_info info;
+    if (fn == nullptr || dladdr(fn, &info) == 0 || info.dli_fbase != base_) return 0;
+    auto it = barrier_entries().find(fn);
+    const char* entry = it == barrier_entries().end() ? nullptr : it->second;
+    Ref row(Py_BuildValue("(sszO)", owner, place, entry, int_valued ? Py_True : Py_False));
+    return row ? PyList_Append(out_, row.get()) : -1;
+  }
+
+  PyObject* out_;
+  void* base_ = nullptr;
+  std::unordered_set<PyObject*> seen_;
+};
+
+PyObject* entry_tables(PyObject*, PyObject* module) {
+  if (!PyModule_Check(module)) {
+    PyErr_SetString(PyExc_TypeError, "expected a module");
+    return nullptr;
+  }
+  Ref out(PyList_New(0));
+  if (!out || EntryWalk(out.get()).module(module) < 0) return nullptr;
+  return out.release();
+}
+
+PyMethodDef kEntryTables = {"_entry_tables", quarn::py::method<&entry_tables, "_entry_tables">(), METH_O,
+                            "_entry_tables(module)\n--\n\n"};
+
+PyObject* workspace_kept(PyObject*, PyObject*) { return PyBool_FromLong(quarn::workspace::workspace_kept()); }
+
+PyMethodDef kWorkspaceKept = {"_workspace_kept", quarn::py::method<&workspace_kept, "_workspace_kept">(), METH_NOARGS,
+                              "_workspace_kept()\n--\n\n"};
+
 }  // namespace
 
 namespace quarn::py {
 
-void fixture_allocation_point() {
-  if (fail_this_allocation()) throw std::bad_alloc();
+bool fixture_list_entry(void* entry, const char* what) noexcept {
+  try {
+    barrier_entries().emplace(entry, what);
+  } catch (...) {
+    // The entry goes unlisted, and the test that compares the tables with the list says so.
+  }
+  return true;
+}
+
+void fixture_entry(const char* what) {
+  if (fail_here(Fault::Memory)) {
+    t_failed_entry = what;
+    throw std::bad_alloc();
+  }
+  if (fail_here(Fault::Error)) {
+    t_failed_entry = what;
+    throw std::logic_error("a fault injected by the test fixture");
+  }
+}
+
+void fixture_after_deallocation(const char* what) {
+  if (fail_here(Fault::Deallocation)) {
+    t_failed_entry = what;
+    throw std::bad_alloc();
+  }
 }
 
 }  // namespace quarn::py
 
 void* operator new(std::size_t n) {
-  if (fail_this_allocation()) throw std::bad_alloc();
+  if (fail_here(Fault::Memory)) throw std::bad_alloc();
   return real_new(n, false);
 }
 
 void* operator new[](std::size_t n) {
-  if (fail_this_allocation()) throw std::bad_alloc();
+  if (fail_here(Fault::Memory)) throw std::bad_alloc();
   return real_new(n, true);
 }
 
@@ -240,7 +526,8 @@ int install(PyObject* root) {
   PyObject* module = PyObject_GetAttrString(root, "_testing");
   if (module == nullptr) return -1;
   int rc = 0;
-  for (PyMethodDef* def : {&kFieldKinds, &kDecodeFailure, &kFailAllocation}) {
+  for (PyMethodDef* def : {&kFieldKinds, &kDecodeFailure, &kFailAllocation, &kFailEntry, &kCallFailingSlot,
+                           &kEntryTables, &kWorkspaceKept}) {
     PyObject* fn = PyCFunction_New(def, nullptr);
     rc = fn ? PyObject_SetAttrString(module, def->ml_name, fn) : -1;
     Py_XDECREF(fn);
