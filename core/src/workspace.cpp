@@ -22,8 +22,6 @@ struct Keeper {
 
   static Keeper& get() noexcept;
 
-  static void destroy(Slot* slot, void* item) noexcept { slot->destroy_(item); }
-
   // A fork while another thread holds the lock would leave it held in the child: the lock is
   // taken around the fork. The child has none of the parent's threads, so it starts from a
   // keeper state of its own: lock and condition variable made anew (the parent's reaper may be
@@ -53,22 +51,12 @@ struct Keeper {
     return true;
   }
 
-  // Under the lock: takes the object out of the slot that has held its object longest, if
-  // that one has been kept since `cutoff` or before (any kept object when `cutoff` is null).
-  bool take_oldest(const Clock::time_point* cutoff, Slot*& slot, void*& item) noexcept {
+  // Under the lock: the slot that has held its object longest, or null when nothing is kept.
+  Slot* oldest_kept() const noexcept {
     Slot* oldest = nullptr;
     for (Slot* s = slots; s != nullptr; s = s->next_)
       if (s->item_ != nullptr && (oldest == nullptr || s->given_ < oldest->given_)) oldest = s;
-    if (oldest == nullptr || (cutoff != nullptr && oldest->given_ > *cutoff)) return false;
-    slot = oldest;
-    item = std::exchange(oldest->item_, nullptr);
-    return true;
-  }
-
-  bool any_kept() const noexcept {
-    for (const Slot* s = slots; s != nullptr; s = s->next_)
-      if (s->item_ != nullptr) return true;
-    return false;
+    return oldest;
   }
 
   // The reaper's body: waits for the oldest kept object to have been idle for kIdleRelease,
@@ -76,25 +64,38 @@ struct Keeper {
   void reap() noexcept {
     std::unique_lock<std::mutex> lock(mu);
     for (;;) {
-      Clock::time_point due = Clock::time_point::max();
-      for (const Slot* s = slots; s != nullptr; s = s->next_)
-        if (s->item_ != nullptr && s->given_ + kIdleRelease < due) due = s->given_ + kIdleRelease;
-      if (due == Clock::time_point::max()) {
+      Slot* oldest = oldest_kept();
+      if (oldest == nullptr) {
         reaper_running = false;  // the next object kept starts another reaper
         return;
       }
-      const Clock::time_point now = Clock::now();
-      if (now < due) {
+      const Clock::time_point due = oldest->given_ + kIdleRelease;
+      if (Clock::now() < due) {
         wake.wait_until(lock, due);
         continue;
       }
-      const Clock::time_point cutoff = now - kIdleRelease;
+      void* item = std::exchange(oldest->item_, nullptr);
+      lock.unlock();
+      oldest->destroy_(item);
+      lock.lock();
+    }
+  }
+
+  // Destroys every kept object, each without the lock, then wakes the reaper so that it ends.
+  void release_all() noexcept {
+    for (;;) {
       Slot* slot = nullptr;
       void* item = nullptr;
-      if (!take_oldest(&cutoff, slot, item)) continue;
-      lock.unlock();
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        slot = oldest_kept();
+        if (slot == nullptr) {
+          wake.notify_one();
+          return;
+        }
+        item = std::exchange(slot->item_, nullptr);
+      }
       slot->destroy_(item);
-      lock.lock();
     }
   }
 };
@@ -137,26 +138,12 @@ void Slot::give(void* item) noexcept {
   destroy_(item);
 }
 
-void release_kept_workspace() noexcept {
-  Keeper& k = Keeper::get();
-  for (;;) {
-    Slot* slot = nullptr;
-    void* item = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(k.mu);
-      if (!k.take_oldest(nullptr, slot, item)) {
-        k.wake.notify_one();  // the reaper, finding nothing kept, ends
-        return;
-      }
-    }
-    Keeper::destroy(slot, item);
-  }
-}
+void release_kept_workspace() noexcept { Keeper::get().release_all(); }
 
 bool workspace_kept() noexcept {
   Keeper& k = Keeper::get();
   std::lock_guard<std::mutex> lock(k.mu);
-  return k.any_kept();
+  return k.oldest_kept() != nullptr;
 }
 
 }  // namespace quarn::workspace

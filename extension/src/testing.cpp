@@ -221,6 +221,35 @@ std::unordered_map<const void*, const char*>& barrier_entries() {
   return *entries;
 }
 
+void arm(Fault fault, long n) {
+  t_fired = false;
+  t_failed_entry = nullptr;
+  t_countdown = n;
+  t_fault = fault;
+}
+
+void disarm() {
+  t_fault = Fault::None;
+  t_countdown = 0;
+}
+
+// The exception set, cleared and normalised (a new reference), or null when none is set.
+PyObject* take_error() {
+  PyObject *type, *value, *tb;
+  PyErr_Fetch(&type, &value, &tb);
+  PyErr_NormalizeException(&type, &value, &tb);
+  Py_XDECREF(type);
+  Py_XDECREF(tb);
+  return value;
+}
+
+// The module definition's execution slot, or null.
+int (*exec_slot(PyModuleDef* def))(PyObject*) {
+  for (PyModuleDef_Slot* s = def ? def->m_slots : nullptr; s != nullptr && s->slot != 0; ++s)
+    if (s->slot == Py_mod_exec) return reinterpret_cast<int (*)(PyObject*)>(s->value);
+  return nullptr;
+}
+
 // fn() with the fault armed; (fired, outcome) or, with `with_entry`, (fired, outcome, entry).
 PyObject* run_with_fault(Fault fault, PyObject* n_arg, PyObject* fn, bool with_entry) {
   long n = PyLong_AsLong(n_arg);
@@ -228,23 +257,11 @@ PyObject* run_with_fault(Fault fault, PyObject* n_arg, PyObject* fn, bool with_e
     if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "n must be at least 1");
     return nullptr;
   }
-  t_fired = false;
-  t_failed_entry = nullptr;
-  t_countdown = n;
-  t_fault = fault;
+  arm(fault, n);
   PyObject* result = PyObject_CallNoArgs(fn);
-  t_fault = Fault::None;
-  t_countdown = 0;
+  disarm();
   PyObject* fired = t_fired ? Py_True : Py_False;
-  if (result == nullptr) {
-    PyObject *type, *value, *tb;
-    PyErr_Fetch(&type, &value, &tb);
-    PyErr_NormalizeException(&type, &value, &tb);
-    Py_XDECREF(type);
-    Py_XDECREF(tb);
-    if (value == nullptr) return nullptr;
-    result = value;
-  }
+  if (result == nullptr && (result = take_error()) == nullptr) return nullptr;
   if (!with_entry) return Py_BuildValue("(ON)", fired, result);
   return Py_BuildValue("(ONz)", fired, result, t_fired ? t_failed_entry : nullptr);
 }
@@ -289,11 +306,6 @@ PyObject* call_failing_slot(PyObject*, PyObject* const* args, Py_ssize_t nargs) 
   }
   PyObject* obj = args[0];
   long returned = 0;
-  auto arm = [] {
-    t_fired = false;
-    t_countdown = 1;
-    t_fault = Fault::Memory;
-  };
   if (std::strcmp(slot, "sq_length") == 0 || std::strcmp(slot, "mp_length") == 0) {
     auto fn = reinterpret_cast<lenfunc>(
         PyType_GetSlot(Py_TYPE(obj), slot[0] == 's' ? Py_sq_length : Py_mp_length));
@@ -301,31 +313,23 @@ PyObject* call_failing_slot(PyObject*, PyObject* const* args, Py_ssize_t nargs) 
       if (!PyErr_Occurred()) PyErr_Format(PyExc_TypeError, "the class has no %s", slot);
       return nullptr;
     }
-    arm();
+    arm(Fault::Memory, 1);
     returned = static_cast<long>(fn(obj));
   } else if (std::strcmp(slot, "mod_exec") == 0) {
-    PyModuleDef* def = PyModule_Check(obj) ? PyModule_GetDef(obj) : nullptr;
-    int (*fn)(PyObject*) = nullptr;
-    for (PyModuleDef_Slot* s = def ? def->m_slots : nullptr; s != nullptr && s->slot != 0; ++s)
-      if (s->slot == Py_mod_exec) fn = reinterpret_cast<int (*)(PyObject*)>(s->value);
+    auto fn = exec_slot(PyModule_Check(obj) ? PyModule_GetDef(obj) : nullptr);
     if (fn == nullptr) {
       if (!PyErr_Occurred()) PyErr_SetString(PyExc_TypeError, "expected a module with an execution slot");
       return nullptr;
     }
-    arm();
+    arm(Fault::Memory, 1);
     returned = fn(obj);
   } else {
     PyErr_Format(PyExc_ValueError, "unknown slot %s", slot);
     return nullptr;
   }
-  t_fault = Fault::None;
-  t_countdown = 0;
-  PyObject *type, *value, *tb;
-  PyErr_Fetch(&type, &value, &tb);
-  PyErr_NormalizeException(&type, &value, &tb);
-  Py_XDECREF(type);
-  Py_XDECREF(tb);
-  return Py_BuildValue("(lN)", returned, value ? value : Py_NewRef(Py_None));
+  disarm();
+  PyObject* error = take_error();
+  return Py_BuildValue("(lN)", returned, error ? error : Py_NewRef(Py_None));
 }
 
 PyMethodDef kCallFailingSlot = {"_call_failing_slot", quarn::py::method<&call_failing_slot, "_call_failing_slot">(),
@@ -385,8 +389,7 @@ class EntryWalk {
     const char* owner = name ? PyUnicode_AsUTF8AndSize(name.get(), nullptr) : nullptr;
     if (owner == nullptr) return -1;
     if (PyModuleDef* def = PyModule_GetDef(m)) {
-      for (PyModuleDef_Slot* s = def->m_slots; s != nullptr && s->slot != 0; ++s)
-        if (s->slot == Py_mod_exec && add(owner, "mod_exec", s->value, true) < 0) return -1;
+      if (add(owner, "mod_exec", reinterpret_cast<void*>(exec_slot(def)), true) < 0) return -1;
       for (PyMethodDef* d = def->m_methods; d != nullptr && d->ml_name != nullptr; ++d)
         if (add(owner, d->ml_name, reinterpret_cast<void*>(d->ml_meth), false) < 0) return -1;
     } else if (PyErr_Occurred()) {

@@ -8,6 +8,7 @@ deallocation failing once it has run (the unraisable hook sees it, the operation
 Under the sanitized run (scripts/test.sh) the allocation cases run once more in a child process
 that then asks the leak checker whether the failed runs left anything unreachable behind."""
 
+import contextlib
 import copy
 import ctypes
 import gc
@@ -131,8 +132,9 @@ def https_sweep(tls_url, limit=20000):
             return outcome
         if type(outcome) is MemoryError:
             continue
-        assert (type(outcome), str(outcome)) in (CLIENT_FAILED, TRANSPORT_FAILED), (n, outcome)
-        if (type(outcome), str(outcome)) == TRANSPORT_FAILED:
+        error = (type(outcome), str(outcome))
+        assert error in (CLIENT_FAILED, TRANSPORT_FAILED), (n, outcome)
+        if error == TRANSPORT_FAILED:
             transport_errors += 1
             assert len(call()) == 2
     raise AssertionError(f"the call still reaches allocation {limit}")
@@ -158,15 +160,23 @@ def test_client_operations(server, name):
         assert len(op()) == 2
 
 
+@contextlib.contextmanager
+def unraisable_reports():
+    """The unraisable reports made in the block, as sys.unraisablehook receives them."""
+    reports = []
+    hook, sys.unraisablehook = sys.unraisablehook, reports.append
+    try:
+        yield reports
+    finally:
+        sys.unraisablehook = hook
+
+
 def entry_sweep(kind, op, expected, limit=20000):
     """op() with its 1st, 2nd, ... barrier entry failing with `kind` ("error": an exception that is
     not an allocation failure, before the entry's function runs; "deallocation": std::bad_alloc
     once a deallocation has run), until it no longer reaches the n-th. Returns the number of
     failed runs; each is checked against what that kind must give."""
-    reports = []
-    hook = sys.unraisablehook
-    sys.unraisablehook = reports.append
-    try:
+    with unraisable_reports() as reports:
         for n in range(1, limit):
             reports.clear()
             fired, outcome, entry = _testing._fail_entry(n, op, kind)
@@ -180,8 +190,6 @@ def entry_sweep(kind, op, expected, limit=20000):
             else:  # the object is gone as always; the failure reaches the hook alone
                 assert outcome == expected, (n, entry, outcome)
                 assert [(type(r.exc_value), r.object) for r in reports] == [(MemoryError, None)], (n, entry)
-    finally:
-        sys.unraisablehook = hook
     raise AssertionError(f"the operation still reaches entry {limit}")
 
 
@@ -206,8 +214,6 @@ def test_failing_entries(server, kind):
 
 
 def test_an_exception_in_flight_survives_a_failing_deallocation():
-    reports = []
-    hook, sys.unraisablehook = sys.unraisablehook, reports.append
     zero = 0
 
     def raising():
@@ -215,10 +221,8 @@ def test_an_exception_in_flight_survives_a_failing_deallocation():
         # ZeroDivisionError unwinds the frame.
         return [_testing.KindPart(label="p", amount=1), 1 / zero]
 
-    try:
+    with unraisable_reports() as reports:
         fired, outcome, entry = _testing._fail_entry(1, raising, "deallocation")
-    finally:
-        sys.unraisablehook = hook
     assert (fired, entry) == (True, "a model's deallocation")
     assert type(outcome) is ZeroDivisionError
     assert [type(r.exc_value) for r in reports] == [MemoryError]
