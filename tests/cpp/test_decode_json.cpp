@@ -203,6 +203,7 @@ TEST(DecodeJson, RepliesInOrderAndTopLevelRules) {
       "[]]",                        // stray bracket
       "[",                          // truncated
       "[1,]", "[,1]", "[1 2]",      // commas
+      "[NaN]", "[+1]", "[.5]",      // tokens that start no JSON value
       "\xEF\xBB\xBF[]",              // a byte order mark before the text
       "\xEF\xBB\xBF[[\"AAPL\",1,2,3]]",
       "\xEF\xBB\xBF",                // nothing but one
