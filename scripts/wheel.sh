@@ -122,7 +122,8 @@ apt_sources() {
 listed_versions() {
   local src=$1 suites=$2 vs
   mapfile -t vs < <(apt-cache "${apt_opts[@]}" madison "$src" |
-    awk -F' [|] ' -v re="^($suites)/" '$3 ~ / Sources$/ { split($3, w, " "); if (w[2] ~ re && !seen[$2]++) print $2 }')
+    awk -F'|' -v re="^($suites)/" '$3 ~ / Sources$/ { v = $2; gsub(/ /, "", v); split($3, w, " ")
+                                                      if (w[2] ~ re && !seen[v]++) print v }')
   sort_versions "${vs[@]}"
 }
 # Debian versions, newest first.
@@ -141,7 +142,7 @@ sort_versions() {
 # fetched to the version unpacked.
 fetched=""
 debian_source() {
-  local src=$1 dest=$2 suites=$3 first=${4:-} tmp v
+  local src=$1 dest=$2 suites=$3 first=${4:-} tmp v tried=""
   apt_sources
   tmp=$(mktemp -d "$cache/fetch.XXXXXX")
   fetched=""
@@ -150,11 +151,15 @@ debian_source() {
     if (cd "$tmp" && apt-get "${apt_opts[@]}" source --download-only "$src=$v" >"$tmp/fetch.log" 2>&1); then
       fetched=$v; break
     fi
-    say "cannot fetch $src $v; trying the next version"
+    say "cannot fetch $src $v: $(grep -m1 '^E:' "$tmp/fetch.log" || true)"
+    tried+=" $v"
     find "$tmp" -mindepth 1 -maxdepth 1 ! -name fetch.log -exec rm -rf {} +
   done < <({ [ -z "$first" ] || echo "$first"; listed_versions "$src" "$suites" | grep -vxF -- "${first:-}"; } || true)
-  [ -n "$fetched" ] ||
-    { say "cannot fetch Debian's source package $src (needs apt access to the source archives)"; exit 1; }
+  if [ -z "$fetched" ]; then
+    rm -rf "$tmp"
+    say "cannot fetch Debian's source package $src (versions tried:${tried:- none listed}; needs apt access to the source archives)"
+    exit 1
+  fi
   rm -rf "$dest"
   dpkg-source -x "$tmp"/"$src"_*.dsc "$dest" >"$tmp/unpack.log" 2>&1 ||
     { cat "$tmp/unpack.log"; say "cannot unpack $src (needs dpkg-dev)"; exit 1; }
@@ -198,7 +203,7 @@ deps_prefix() { echo "$cache/deps-$(printf '%s\n' "$inputs" "$1" | sha256sum | c
 
 # One build of the libraries and one use of the apt state at a time, across checkouts.
 exec 9>"$cache/.lock"
-flock 9
+flock -n 9 || { say "waiting for another wheel build using $cache"; flock 9; }
 ssl_ver=$(cat "$ssl_index" 2>/dev/null || true)
 prefix=""
 [ -z "$ssl_ver" ] || prefix=$(deps_prefix "$ssl_ver")
