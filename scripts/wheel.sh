@@ -172,13 +172,14 @@ debian_source() {
 # then the distributions' locations) and the configuration file it reads are what they were;
 # nothing of the build is installed there. The openssl program is built beside the libraries,
 # kept in the cache for the portable check's TLS servers, and installed nowhere else.
-ssl_flags=(no-shared no-tests no-docs --openssldir=/usr/lib/ssl -fPIC
+ssl_flags=(no-shared no-tests no-docs --openssldir=/usr/lib/ssl
            # Debian's own choice of algorithms and protocols.
            no-idea no-mdc2 no-rc5 no-ssl3 no-ssl3-method enable-rfc3779 enable-cms no-capieng no-rdrand
            enable-ec_nistp_64_gcc_128)
 # Where OpenSSL looks for loadable providers and engines when asked to: Debian's places, as with
 # the system's libraries, rather than a path inside this cache.
-ssl_dirs=(MODULESDIR=/usr/lib/x86_64-linux-gnu/ossl-modules ENGINESDIR=/usr/lib/x86_64-linux-gnu/engines-3)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+ssl_dirs=(MODULESDIR="/usr/lib/$multiarch/ossl-modules" ENGINESDIR="/usr/lib/$multiarch/engines-3")
 curl_flags=(-DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF
             -DHTTP_ONLY=ON -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON
             -DCURL_USE_OPENSSL=ON -DOPENSSL_USE_STATIC_LIBS=ON -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
@@ -222,7 +223,7 @@ else
   prefix=$(deps_prefix "$ssl_ver")
   rm -rf "$prefix"
   say "building static OpenSSL $ssl_ver, libcurl $curl_ver and simdjson $simdjson_ver into $prefix"
-  (cd "$work/openssl" && ./Configure linux-x86_64 --prefix="$prefix" --libdir=lib "${ssl_flags[@]}" &&
+  (cd "$work/openssl" && ./Configure --prefix="$prefix" --libdir=lib "${ssl_flags[@]}" &&
      make -j "$jobs" "${ssl_dirs[@]}" build_sw && make "${ssl_dirs[@]}" install_dev) >"$work/openssl-build.log" 2>&1 ||
     { tail -n 40 "$work/openssl-build.log"; exit 1; }
   mkdir -p "$prefix/bin"

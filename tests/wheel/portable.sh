@@ -59,14 +59,14 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 wheel=$(realpath "${1:?usage: portable.sh WHEEL}")
+if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null; then
+  echo "portable: SKIPPED: hiding the system libraries needs root and a private mount namespace (unshare -m)"
+  exit 0
+fi
 openssl_app=${QUARN_PORTABLE_OPENSSL:-$here/../../build/wheel/openssl}
 if [ ! -x "$openssl_app" ]; then
   echo "portable: no openssl program at $openssl_app (scripts/wheel.sh builds it; or set QUARN_PORTABLE_OPENSSL)" >&2
   exit 1
-fi
-if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null; then
-  echo "portable: SKIPPED: hiding the system libraries needs root and a private mount namespace (unshare -m)"
-  exit 0
 fi
 
 if [ -n "${QUARN_PORTABLE_PYTHONS:-}" ]; then
