@@ -6,7 +6,6 @@
 #pragma once
 #ifdef QUARN_TEST_HOOKS
 #include <atomic>
-#include <string>
 
 namespace quarn::fault_points {
 
@@ -15,7 +14,7 @@ extern std::atomic<bool (*)()> trust_store_new;
 
 // Called for each entry of a certificate directory looked at while trust is loaded; it may
 // throw, as the look at the entry may when memory runs out.
-extern std::atomic<void (*)(const std::string& path)> trust_directory_entry;
+extern std::atomic<void (*)()> trust_directory_entry;
 
 }  // namespace quarn::fault_points
 #endif

@@ -15,7 +15,7 @@ namespace quarn {
 
 #ifdef QUARN_TEST_HOOKS
 std::atomic<bool (*)()> fault_points::trust_store_new{nullptr};
-std::atomic<void (*)(const std::string&)> fault_points::trust_directory_entry{nullptr};
+std::atomic<void (*)()> fault_points::trust_directory_entry{nullptr};
 #endif
 
 const std::vector<TrustLocation>& system_trust_locations() {
@@ -82,7 +82,7 @@ bool directory_holds_certificates(const std::string& dir) {
   std::filesystem::directory_iterator it(dir, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
 #ifdef QUARN_TEST_HOOKS
-    if (auto entry = fault_points::trust_directory_entry.load()) entry(it->path().string());
+    if (auto entry = fault_points::trust_directory_entry.load()) entry();
 #endif
     const std::string name = it->path().filename().string();
     if (hashed_certificate_name(name) && file_holds_certificate(it->path().string())) return true;

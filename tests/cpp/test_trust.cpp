@@ -143,7 +143,7 @@ TEST(TrustLocations, LoadsOnlyWhatParses) {
 
 // Sets the trust fault points for its lifetime.
 struct TrustFaults {
-  TrustFaults(bool (*store_new)(), void (*directory_entry)(const std::string&)) {
+  TrustFaults(bool (*store_new)(), void (*directory_entry)()) {
     quarn::fault_points::trust_store_new = store_new;
     quarn::fault_points::trust_directory_entry = directory_entry;
   }
@@ -205,7 +205,7 @@ TEST(TrustStore, FailedLoadFailsTheExchangeBeforeAnyHandshake) {
     EXPECT_TRUE(fails_then_recovers([] { return true; }, [] { g_store_fails = false; }));
   }
   // Memory runs out at the n-th entry looked at, for each n until the load no longer reaches it.
-  TrustFaults faults(nullptr, [](const std::string&) {
+  TrustFaults faults(nullptr, [] {
     if (++g_entries == g_fail_at) throw std::bad_alloc();
   });
   for (int n = 1;; ++n) {
