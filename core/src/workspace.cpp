@@ -190,7 +190,8 @@ void test_advance_clock(std::chrono::milliseconds by) noexcept {
   k.manual_now += by;
   k.wake.notify_all();
   // A reaper that finds nothing kept ends: it has acted once it has, or waits again at this time.
-  k.reaper_looked.wait(lock, [&] {
+  // Bounded, so that a reaper that never acts fails the test instead of stalling it.
+  k.reaper_looked.wait_for(lock, std::chrono::seconds(10), [&] {
     return !k.manual_clock || !k.reaper_running || (k.oldest_kept() != nullptr && k.reaper_looked_at == k.manual_now);
   });
 }

@@ -222,11 +222,11 @@ class KeeperClock : public ::testing::Test {
 TEST_F(KeeperClock, EachKeptObjectGoesAtItsOwnDeadline) {
   const auto idle = workspace::kIdleRelease;
   const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(idle / 5);
-  keep(0);                               // 0 is due at idle
+  keep(0);  // due at idle
   workspace::test_advance_clock(2 * step);
   keep(1);
   workspace::test_advance_clock(2 * step);
-  auto taken = g_counted[1].take();      // 1, in use, then given back: due at 4 steps + idle
+  auto taken = g_counted[1].take();  // in use, then given back: due at 4 steps + idle
   ASSERT_NE(taken, nullptr);
   g_counted[1].give(std::move(taken));
   workspace::test_advance_clock(step - 1ms);
