@@ -31,6 +31,16 @@ ctest --test-dir build/harden --output-on-failure -j "$jobs"
 QUARN_FUZZ_BUILD_DIR=build/harden QUARN_JOBS=$jobs bash scripts/fuzz.sh --runs 50000
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
+# The C++ tests once more under ThreadSanitizer (core and C++ tests only, in a clang build
+# directory of their own): any race fails. The tests that fork or count the process's threads
+# are left out: the sanitizer cannot start threads in a child forked from several, and keeps a
+# thread of its own.
+CXX=$clang cmake -S . -B build/tsan -G Ninja -DQUARN_SANITIZE=thread -DQUARN_BUILD_TESTS=ON \
+  -DQUARN_BUILD_EXTENSION=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" \
+  -E 'Workspace\.(LargeParserIsKeptSharedAndReleased|NoThreadIsLeftOnceNothingIsKept|ChildForkedWhileTheReaperWaitsReadsLargeReplies)'
+
 # The committed facade package and stubs must match the generator, and pass stubtest
 # against the staged build.
 QUARN_STUBS_BUILD_DIR=build-test QUARN_STUBTEST_PATH=build-test/stage bash scripts/check-stubs.sh

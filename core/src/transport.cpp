@@ -6,6 +6,7 @@
 // calls of one client therefore reuse one keep-alive connection, separate clients never
 // share connections, and calls from several threads run in parallel, each on its own handle.
 #include "transport.h"
+#include "fault_points.h"
 #include "trust.h"
 
 #include <curl/curl.h>
@@ -322,7 +323,7 @@ class TrustStore {
   X509_STORE* get() {
     std::lock_guard<std::mutex> lock(mu_);
     if (store_ == nullptr) {
-      std::unique_ptr<X509_STORE, StoreFree> store(X509_STORE_new());
+      std::unique_ptr<X509_STORE, StoreFree> store(new_store());
       if (!store) return nullptr;
       X509_STORE* s = store.get();
       load_first_holding(order_, [s](const TrustLocation& l) { return load_certs_and_crls(s, l); });
@@ -335,6 +336,12 @@ class TrustStore {
   struct StoreFree {
     void operator()(X509_STORE* s) const { X509_STORE_free(s); }
   };
+  static X509_STORE* new_store() {
+#ifdef QUARN_TEST_HOOKS
+    if (auto made = fault_points::trust_store_new.load(); made != nullptr && !made()) return nullptr;
+#endif
+    return X509_STORE_new();
+  }
   std::vector<TrustLocation> order_;
   std::mutex mu_;
   X509_STORE* store_ = nullptr;  // guarded by mu_

@@ -9,7 +9,14 @@
 #include <filesystem>
 #include <string_view>
 
+#include "fault_points.h"
+
 namespace quarn {
+
+#ifdef QUARN_TEST_HOOKS
+std::atomic<bool (*)()> fault_points::trust_store_new{nullptr};
+std::atomic<void (*)()> fault_points::trust_directory_entry{nullptr};
+#endif
 
 const std::vector<TrustLocation>& system_trust_locations() {
   static const std::vector<TrustLocation> locations = {
@@ -74,6 +81,9 @@ bool directory_holds_certificates(const std::string& dir) {
   std::error_code ec;
   std::filesystem::directory_iterator it(dir, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
+#ifdef QUARN_TEST_HOOKS
+    if (auto entry = fault_points::trust_directory_entry.load()) entry();
+#endif
     const std::string name = it->path().filename().string();
     if (hashed_certificate_name(name) && file_holds_certificate(it->path().string())) return true;
   }

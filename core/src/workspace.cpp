@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -19,8 +20,22 @@ struct Keeper {
   std::condition_variable wake;
   Slot* slots = nullptr;  // every slot that has held something (slots are static: never unlinked)
   bool reaper_running = false;
+#ifdef QUARN_TEST_HOOKS
+  bool manual_clock = false;
+  Clock::time_point manual_now{};
+  Clock::time_point reaper_looked_at{};  // the manual time the reaper last waited at
+  std::condition_variable reaper_looked;
+  bool fail_reaper_start = false;
+#endif
 
   static Keeper& get() noexcept;
+
+  Clock::time_point now() const noexcept {
+#ifdef QUARN_TEST_HOOKS
+    if (manual_clock) return manual_now;
+#endif
+    return Clock::now();
+  }
 
   // A fork while another thread holds the lock would leave it held in the child: the lock is
   // taken around the fork. The child has none of the parent's threads, so it starts from a
@@ -43,6 +58,9 @@ struct Keeper {
   bool ensure_reaper() noexcept {
     if (reaper_running) return true;
     try {
+#ifdef QUARN_TEST_HOOKS
+      if (fail_reaper_start) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+#endif
       std::thread([this] { reap(); }).detach();
     } catch (...) {
       return false;  // without a reaper nothing is kept: it could be kept for good
@@ -67,10 +85,21 @@ struct Keeper {
       Slot* oldest = oldest_kept();
       if (oldest == nullptr) {
         reaper_running = false;  // the next object kept starts another reaper
+#ifdef QUARN_TEST_HOOKS
+        reaper_looked.notify_all();
+#endif
         return;
       }
       const Clock::time_point due = oldest->given_ + kIdleRelease;
-      if (Clock::now() < due) {
+      if (now() < due) {
+#ifdef QUARN_TEST_HOOKS
+        if (manual_clock) {  // woken by the next move of the clock
+          reaper_looked_at = manual_now;
+          reaper_looked.notify_all();
+          wake.wait(lock);
+          continue;
+        }
+#endif
         wake.wait_until(lock, due);
         continue;
       }
@@ -130,7 +159,7 @@ void Slot::give(void* item) noexcept {
         listed_ = true;
       }
       item_ = item;
-      given_ = Clock::now();
+      given_ = k.now();
       k.wake.notify_one();
       return;
     }
@@ -145,5 +174,33 @@ bool workspace_kept() noexcept {
   std::lock_guard<std::mutex> lock(k.mu);
   return k.oldest_kept() != nullptr;
 }
+
+#ifdef QUARN_TEST_HOOKS
+void test_use_manual_clock(bool on) noexcept {
+  Keeper& k = Keeper::get();
+  std::lock_guard<std::mutex> lock(k.mu);
+  k.manual_now = Clock::now();
+  k.manual_clock = on;
+  k.wake.notify_all();  // a waiting reaper waits again, on the clock now in use
+}
+
+void test_advance_clock(std::chrono::milliseconds by) noexcept {
+  Keeper& k = Keeper::get();
+  std::unique_lock<std::mutex> lock(k.mu);
+  k.manual_now += by;
+  k.wake.notify_all();
+  // A reaper that finds nothing kept ends: it has acted once it has, or waits again at this time.
+  // Bounded, so that a reaper that never acts fails the test instead of stalling it.
+  k.reaper_looked.wait_for(lock, std::chrono::seconds(10), [&] {
+    return !k.manual_clock || !k.reaper_running || (k.oldest_kept() != nullptr && k.reaper_looked_at == k.manual_now);
+  });
+}
+
+void test_fail_reaper_start(bool fail) noexcept {
+  Keeper& k = Keeper::get();
+  std::lock_guard<std::mutex> lock(k.mu);
+  k.fail_reaper_start = fail;
+}
+#endif
 
 }  // namespace quarn::workspace

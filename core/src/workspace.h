@@ -67,4 +67,15 @@ void release_kept_workspace() noexcept;
 // True while some object is kept (tests).
 bool workspace_kept() noexcept;
 
+#ifdef QUARN_TEST_HOOKS
+// The test build's control of the keeper. With the manual clock on, the keeper's time stands
+// still and moves only by test_advance_clock(), which returns once the reaper has acted on the
+// new time (destroyed what was due, and waits again or has ended); off, it is the steady clock
+// again. While reaper starts fail, no reaper thread can be started, as when the system has no
+// thread to give.
+void test_use_manual_clock(bool on) noexcept;
+void test_advance_clock(std::chrono::milliseconds by) noexcept;
+void test_fail_reaper_start(bool fail) noexcept;
+#endif
+
 }  // namespace quarn::workspace

@@ -157,6 +157,13 @@ TestServer::TestServer(bool tls) : tls_(tls) {
     }
     X509_free(cert);
     EVP_PKEY_free(key);
+    SSL_CTX_set_client_hello_cb(
+        ctx,
+        [](SSL*, int*, void* server) {
+          ++static_cast<TestServer*>(server)->client_hellos_;
+          return SSL_CLIENT_HELLO_SUCCESS;
+        },
+        this);
     ssl_ctx_ = ctx;
   }
 

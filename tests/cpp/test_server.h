@@ -97,6 +97,8 @@ class TestServer {
   void fallback(Handler handler);
 
   size_t connections_accepted() const { return connections_.load(); }
+  // TLS: the handshakes that began (ClientHellos received).
+  size_t client_hellos() const { return client_hellos_.load(); }
   std::vector<RecordedRequest> requests() const;
   size_t request_count() const;
 
@@ -121,6 +123,7 @@ class TestServer {
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<size_t> connections_{0};
+  std::atomic<size_t> client_hellos_{0};
 
   mutable std::mutex mu_;
   std::map<std::string, Handler> routes_;

@@ -1,20 +1,33 @@
 // Where TLS trust comes from: the search order over the environment, the compiled-in
-// locations and the distributions' locations, and loading one location into a store.
+// locations and the distributions' locations, loading one location into a store, and an
+// executor's store: loaded once however many threads make the first TLS call, and a load that
+// fails fails the exchange before any handshake and is done again by the next one.
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <latch>
+#include <new>
 #include <set>
+#include <thread>
 
+#include "fault_points.h"
 #include "test_server.h"
+#include "transport.h"
 #include "trust.h"
 
+using namespace std::chrono_literals;
 using quarn::TrustLocation;
+using quarn::testing::Reply;
+using quarn::testing::ScopedEnv;
 using quarn::testing::TestCertificate;
+using quarn::testing::TestServer;
 
 namespace {
 
@@ -126,6 +139,122 @@ TEST(TrustLocations, LoadsOnlyWhatParses) {
     EXPECT_EQ(found, c.found);
   }
   std::filesystem::remove_all(dir);
+}
+
+// Sets the trust fault points for its lifetime.
+struct TrustFaults {
+  TrustFaults(bool (*store_new)(), void (*directory_entry)()) {
+    quarn::fault_points::trust_store_new = store_new;
+    quarn::fault_points::trust_directory_entry = directory_entry;
+  }
+  ~TrustFaults() {
+    quarn::fault_points::trust_store_new = nullptr;
+    quarn::fault_points::trust_directory_entry = nullptr;
+  }
+};
+
+quarn::TransportRequest get(const std::string& url) {
+  quarn::TransportRequest r;
+  r.url = url;
+  r.body_limit = 1 << 20;
+  return r;
+}
+
+std::atomic<bool> g_store_fails{false};
+std::atomic<int> g_entries{0};  // directory entries looked at
+std::atomic<int> g_fail_at{0};  // the entry whose look runs out of memory; 0: none
+
+// A new executor's first exchange, with trust that fails to load, fails before the server sees
+// a handshake begin (without our trust store no connection goes on); the next exchange loads
+// the whole store again and succeeds.
+TEST(TrustStore, FailedLoadFailsTheExchangeBeforeAnyHandshake) {
+  TestServer server(/*tls=*/true);
+  server.route("/t", Reply::json("[]"));
+  const std::string url = server.origin() + "/t";
+  // The test certificate in a hashed directory, among entries that hold none.
+  char tmpl[] = "/tmp/quarn-test-trust-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::filesystem::path dir = tmpl;
+  for (const char* junk : {"0000000a.0", "0000000b.0", "notes.txt"}) std::ofstream(dir / junk) << "junk";
+  for (const auto& e : std::filesystem::directory_iterator(TestCertificate::get().cert_dir))
+    std::filesystem::copy_file(e.path(), dir / e.path().filename());
+  ScopedEnv file("SSL_CERT_FILE", "/nonexistent/quarn.pem");
+  ScopedEnv dir_env("SSL_CERT_DIR", dir.c_str());
+
+  // False when the first exchange did not reach the fault (and succeeded).
+  auto fails_then_recovers = [&](auto reached, auto disarm) {
+    auto exec = quarn::make_default_executor(5s, 5s);
+    EXPECT_NE(exec, nullptr);
+    if (exec == nullptr) return false;
+    const size_t hellos = server.client_hellos();
+    const bool ok = exec->execute(get(url)).ok();
+    if (!reached()) {
+      EXPECT_TRUE(ok);
+      return false;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(server.client_hellos(), hellos) << "a handshake began without the trust store";
+    disarm();
+    EXPECT_TRUE(exec->execute(get(url)).ok()) << "the store was not loaded again in full";
+    return true;
+  };
+  {
+    SCOPED_TRACE("the store cannot be made");
+    g_store_fails = true;
+    TrustFaults faults([] { return !g_store_fails; }, nullptr);
+    EXPECT_TRUE(fails_then_recovers([] { return true; }, [] { g_store_fails = false; }));
+  }
+  // Memory runs out at the n-th entry looked at, for each n until the load no longer reaches it.
+  TrustFaults faults(nullptr, [] {
+    if (++g_entries == g_fail_at) throw std::bad_alloc();
+  });
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("out of memory at directory entry " + std::to_string(n));
+    ASSERT_LT(n, 20);
+    g_entries = 0;
+    g_fail_at = n;
+    if (!fails_then_recovers([n] { return g_entries >= n; }, [] { g_fail_at = 0; })) {
+      EXPECT_GT(n, 1) << "the load looked at no entry";
+      break;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+std::atomic<int> g_stores_made{0};
+
+// Threads making a new executor's first TLS calls at once: one store is made and loaded, and
+// every call is verified against it.
+TEST(TrustStore, ThreadsRacingTheFirstTlsCallShareOneStore) {
+  TestServer server(/*tls=*/true);
+  server.route("/t", Reply::json("[]"));
+  ScopedEnv file("SSL_CERT_FILE", TestCertificate::get().cert_file.c_str());
+  ScopedEnv dir("SSL_CERT_DIR", nullptr);
+  auto exec = quarn::make_default_executor(10s, 10s);
+  ASSERT_NE(exec, nullptr);
+  // The first store made waits a while for another to be begun, which only a load that other
+  // threads can enter at the same time lets happen.
+  g_stores_made = 0;
+  TrustFaults faults(
+      [] {
+        ++g_stores_made;
+        for (int i = 0; i < 500 && g_stores_made < 2; ++i) std::this_thread::sleep_for(1ms);
+        return true;
+      },
+      nullptr);
+  constexpr int kThreads = 6;
+  std::latch start(kThreads);
+  std::atomic<int> ok{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      if (exec->execute(get(server.origin() + "/t")).ok()) ++ok;
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ok.load(), kThreads);
+  EXPECT_EQ(g_stores_made.load(), 1);
 }
 
 }  // namespace

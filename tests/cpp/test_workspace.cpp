@@ -1,6 +1,8 @@
 // The large-reply workspace kept between calls: the large parser and body buffer are reused,
-// a thread that finds them taken works on its own, and what is kept goes away when idle, when
-// released, and stays usable across a fork; once nothing is kept, no thread of it is left.
+// a thread that finds them taken works on its own, and what is kept goes away when idle (each
+// object at its own deadline, on the keeper's clock that the tests move by hand), when
+// released, and stays usable across a fork; once nothing is kept, no thread of it is left, and
+// without a thread to reap it nothing is kept.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +191,80 @@ TEST(Workspace, ChildForkedWhileTheReaperWaitsReadsLargeReplies) {
   EXPECT_TRUE(decodes_rows(body, rows));
   EXPECT_TRUE(workspace::workspace_kept());
   workspace::release_kept_workspace();
+}
+
+// Objects of two slots of their own, each counting its destructions.
+std::atomic<int> g_destroyed[2];
+struct Counted {
+  int slot;
+  ~Counted() { ++g_destroyed[slot]; }
+};
+constinit workspace::Kept<Counted> g_counted[2];
+
+void keep(int slot) { g_counted[slot].give(std::unique_ptr<Counted>(new Counted{slot})); }
+
+// The keeper on its manual clock, with nothing kept and no reaper at the start.
+class KeeperClock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    workspace::test_use_manual_clock(true);
+    workspace::release_kept_workspace();
+    workspace::test_advance_clock(0ms);
+    for (auto& d : g_destroyed) d = 0;
+  }
+  void TearDown() override {
+    workspace::test_fail_reaper_start(false);
+    workspace::release_kept_workspace();
+    workspace::test_use_manual_clock(false);
+  }
+};
+
+TEST_F(KeeperClock, EachKeptObjectGoesAtItsOwnDeadline) {
+  const auto idle = workspace::kIdleRelease;
+  const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(idle / 5);
+  keep(0);  // due at idle
+  workspace::test_advance_clock(2 * step);
+  keep(1);
+  workspace::test_advance_clock(2 * step);
+  auto taken = g_counted[1].take();  // in use, then given back: due at 4 steps + idle
+  ASSERT_NE(taken, nullptr);
+  g_counted[1].give(std::move(taken));
+  workspace::test_advance_clock(step - 1ms);
+  EXPECT_EQ(g_destroyed[0], 0);
+  workspace::test_advance_clock(1ms);
+  EXPECT_EQ(g_destroyed[0], 1) << "the oldest object outlived its idle time";
+  EXPECT_EQ(g_destroyed[1], 0);
+  EXPECT_TRUE(workspace::workspace_kept());
+  workspace::test_advance_clock(idle - step - 1ms);
+  EXPECT_EQ(g_destroyed[1], 0);
+  workspace::test_advance_clock(1ms);
+  EXPECT_EQ(g_destroyed[1], 1);
+  EXPECT_EQ(g_destroyed[0], 1);
+  EXPECT_FALSE(workspace::workspace_kept());
+}
+
+TEST_F(KeeperClock, NothingIsKeptWithoutAReaper) {
+  workspace::test_fail_reaper_start(true);
+  keep(0);
+  EXPECT_EQ(g_destroyed[0], 1);
+  EXPECT_FALSE(workspace::workspace_kept());
+  EXPECT_EQ(g_counted[0].take(), nullptr);
+  // Once a reaper can start, objects are kept again.
+  workspace::test_fail_reaper_start(false);
+  keep(0);
+  EXPECT_TRUE(workspace::workspace_kept());
+  EXPECT_EQ(g_destroyed[0], 1);
+}
+
+// A program reading a large reply every second or so reuses the same body buffer each time.
+TEST_F(KeeperClock, BodyBufferIsReusedAfterASecondsPause) {
+  auto body = large_body_buffer(kKeptBodyMin);
+  const char* storage = body->data();
+  body.reset();
+  workspace::test_advance_clock(1s);
+  ASSERT_TRUE(workspace::workspace_kept());
+  body = large_body_buffer(kKeptBodyMin);
+  EXPECT_EQ(body->data(), storage);
 }
 
 }  // namespace
