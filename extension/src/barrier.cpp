@@ -5,7 +5,7 @@
 
 namespace quarn::py {
 
-void set_error_from_exception(const char* what) noexcept {
+void set_error_from_exception(const char* what) {
   try {
     throw;
   } catch (const std::bad_alloc&) {
@@ -15,7 +15,7 @@ void set_error_from_exception(const char* what) noexcept {
   }
 }
 
-void report_unraisable(const char* what) noexcept {
+void report_unraisable(const char* what) {
   PyObject *type, *value, *traceback;
   PyErr_Fetch(&type, &value, &traceback);
   set_error_from_exception(what);
