@@ -21,8 +21,9 @@
 // thread's start, as it does through the interpreter's own frames: a handler that keeps it, or
 // a noexcept frame on its way, ends the process with std::terminate instead. So the entries
 // and the handlers they call are not noexcept, and the barrier rethrows the forced unwind.
-// The destructors of the frames it passes run without the interpreter lock: the frames that
-// can meet it keep no Python object then (namespace.cpp's request runs on C++ values only).
+// The destructors of the frames it passes run without the interpreter lock, so the call path,
+// where a thread takes the lock back after each request, holds C++ values only there
+// (namespace.cpp).
 //
 // Functions behind the barrier keep any new reference they hold across C++ code that can
 // throw in a Ref, so that an exception releases it.
