@@ -1,6 +1,8 @@
 // The exception barrier's handlers: a C++ exception caught at the interpreter's edge becomes a Python error.
 #include "barrier.h"
 
+#include <cxxabi.h>
+
 #include <new>
 
 namespace quarn::py {
@@ -8,6 +10,8 @@ namespace quarn::py {
 void set_error_from_exception(const char* what) {
   try {
     throw;
+  } catch (abi::__forced_unwind&) {
+    throw;  // the thread is being ended (barrier.h)
   } catch (const std::bad_alloc&) {
     PyErr_NoMemory();
   } catch (...) {

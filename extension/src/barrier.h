@@ -20,7 +20,8 @@
 // call path, or in Python code that the extension's functions run. That unwind must run to the
 // thread's start, as it does through the interpreter's own frames: a handler that keeps it, or
 // a noexcept frame on its way, ends the process with std::terminate instead. So the entries
-// and the handlers they call are not noexcept, and the barrier rethrows the forced unwind.
+// and the handlers they call are not noexcept, and the handlers rethrow the forced unwind (in
+// one place, not in every entry).
 // The destructors of the frames it passes run without the interpreter lock, so the call path,
 // where a thread takes the lock back after each request, holds C++ values only there
 // (namespace.cpp).
@@ -30,8 +31,6 @@
 #pragma once
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
-
-#include <cxxabi.h>
 
 #include <cstddef>
 #include <type_traits>
@@ -48,12 +47,13 @@ struct OpName {
   }
 };
 
-// Sets the Python error for the C++ exception being handled. Call only inside a catch block.
+// Sets the Python error for the C++ exception being handled, or rethrows a forced unwind. Call
+// only inside a catch block.
 void set_error_from_exception(const char* what);
 
 // Reports the C++ exception being handled as unraisable, for a function without a failure
 // value (tp_dealloc). An exception already in flight (a deallocation while one unwinds) is
-// kept as it was. Call only inside a catch block.
+// kept as it was. Rethrows a forced unwind. Call only inside a catch block.
 void report_unraisable(const char* what);
 
 #if QUARN_TEST_FIXTURES
@@ -88,9 +88,7 @@ struct Barrier<Fn, What, R(A...)> {
       }
 #endif
       return Fn(args...);
-    } catch (abi::__forced_unwind&) {
-      throw;  // the thread is being ended (see above)
-    } catch (...) {
+    } catch (...) {  // the handlers rethrow a forced unwind (see above)
       if constexpr (std::is_void_v<R>) {
         report_unraisable(What.text);  // a slot without a failure value (tp_dealloc)
       } else {
