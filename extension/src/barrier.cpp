@@ -1,17 +1,18 @@
 // The exception barrier's handlers: a C++ exception caught at the interpreter's edge becomes a Python error.
 #include "barrier.h"
 
-#include <cxxabi.h>
-
+#include <exception>
 #include <new>
 
 namespace quarn::py {
 
 void set_error_from_exception(const char* what) {
+  // Only a C++ exception has an exception_ptr: what has none is the forced unwind that ends the
+  // thread (barrier.h), which goes on. (Caught as abi::__forced_unwind&, it would bind the
+  // reference to no object: the C++ runtime has none for it.)
+  if (!std::current_exception()) throw;
   try {
     throw;
-  } catch (abi::__forced_unwind&) {
-    throw;  // the thread is being ended (barrier.h)
   } catch (const std::bad_alloc&) {
     PyErr_NoMemory();
   } catch (...) {

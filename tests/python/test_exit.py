@@ -67,10 +67,14 @@ def outcomes():
 
 @pytest.mark.parametrize("case", list(CASES))
 def test_exit_with_calls_in_flight(outcomes, case):
-    failed = {}
-    for version, runs in outcomes[case].items():
+    failed = []
+    for version, runs in sorted(outcomes[case].items()):
         bad = [r for r in runs if r != (CASES[case], expected_output(), "")]
         if bad:
-            failed["%d.%d" % version] = (f"{len(bad)} of {len(runs)} runs", Counter(r[0] for r in bad),
-                                         next((r[2] for r in bad if r[2]), "")[-2000:])
-    assert not failed, failed
+            statuses = dict(Counter(r[0] for r in bad))
+            stdout_lost = sum(r[1] != expected_output() for r in bad)
+            stderr = next((r[2] for r in bad if r[2]), "")[-1500:]
+            failed.append(f"{version[0]}.{version[1]}: {len(bad)} of {len(runs)} runs failed, exit statuses "
+                          f"{statuses} (expected {CASES[case]}), stdout incomplete in {stdout_lost}, stderr:\n{stderr}")
+    if failed:
+        pytest.fail("\n".join(failed), pytrace=False)
