@@ -55,9 +55,10 @@ def outcomes():
     server.reply(SLOW, small)
     server.delay(SLOW, 0.02)
     server.reply(LARGE, large_reply())
-    jobs = [(version, case) for version in interpreters() for case in CASES for _ in range(RUNS)]
+    pythons = interpreters()
+    jobs = [(version, case) for version in pythons for case in CASES for _ in range(RUNS)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(2, min(8, (os.cpu_count() or 2) - 2))) as pool:
-        futures = [(job, pool.submit(run, interpreters()[job[0]], job[1], server.base_url)) for job in jobs]
+        futures = [(job, pool.submit(run, pythons[job[0]], job[1], server.base_url)) for job in jobs]
         results = {}
         for (version, case), future in futures:
             results.setdefault(case, {}).setdefault(version, []).append(future.result())
