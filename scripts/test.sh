@@ -56,6 +56,10 @@ PYTHONMALLOC=malloc QUARN_ASAN_BUILD_DIR=build/harden CXX=$clang \
   ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0:halt_on_error=1:detect_stack_use_after_return=0 \
   bash scripts/asan-pytest.sh test_alloc_failure.py
 
+# The interpreter-exit cases once more against the sanitized extension (every interpreter the
+# test runs gets the sanitizer runtime preloaded).
+QUARN_ASAN_BUILD_DIR=build/harden CXX=$clang bash scripts/asan-pytest.sh test_exit.py
+
 # A few seconds of the benchmark, so it cannot rot: it fails only when a contender is
 # missing or returns wrong rows, never on timings.
 python3 bench/run.py --smoke --strict --json build/bench-smoke.json

@@ -6,13 +6,25 @@
 //   {"to_dict", py::method<&model_to_dict, "a model's to_dict">(), METH_NOARGS, doc}
 //   {"data", py::guarded<&get_data, "BinaryPayload.data">, nullptr, doc, nullptr}
 //
-// guarded<Fn, "what"> is a noexcept function of Fn's own signature that runs Fn and, when a
-// C++ exception leaves it, sets the Python error and returns the interpreter's failure value
+// guarded<Fn, "what"> is a function of Fn's own signature that runs Fn and, when a C++
+// exception leaves it, sets the Python error and returns the interpreter's failure value
 // (nullptr, or -1; a function without one, tp_dealloc, reports it as unraisable):
 // std::bad_alloc becomes MemoryError, anything else SystemError "unexpected internal failure
 // in <what>" (so <what> names the operation only, never a value).
 // A function that maps exceptions to texts of its own catches them itself; the barrier
 // only sees what is left.
+//
+// One unwind is let through: the forced unwind (abi::__forced_unwind) by which the C library
+// ends a thread. Before 3.14 the interpreter ends a daemon thread that takes the interpreter
+// lock back while it finalizes with pthread_exit, wherever the thread is: in the extension's
+// call path, or in Python code that the extension's functions run. That unwind must run to the
+// thread's start, as it does through the interpreter's own frames: a handler that keeps it, or
+// a noexcept frame on its way, ends the process with std::terminate instead. So the entries
+// and the handlers they call are not noexcept, and the handlers rethrow the forced unwind (in
+// one place, not in every entry).
+// The destructors of the frames it passes run without the interpreter lock, so the call path,
+// where a thread takes the lock back after each request, holds C++ values only there
+// (namespace.cpp).
 //
 // Functions behind the barrier keep any new reference they hold across C++ code that can
 // throw in a Ref, so that an exception releases it.
@@ -35,13 +47,14 @@ struct OpName {
   }
 };
 
-// Sets the Python error for the C++ exception being handled. Call only inside a catch block.
-void set_error_from_exception(const char* what) noexcept;
+// Sets the Python error for the C++ exception being handled, or rethrows a forced unwind. Call
+// only inside a catch block.
+void set_error_from_exception(const char* what);
 
 // Reports the C++ exception being handled as unraisable, for a function without a failure
 // value (tp_dealloc). An exception already in flight (a deallocation while one unwinds) is
-// kept as it was. Call only inside a catch block.
-void report_unraisable(const char* what) noexcept;
+// kept as it was. Rethrows a forced unwind. Call only inside a catch block.
+void report_unraisable(const char* what);
 
 #if QUARN_TEST_FIXTURES
 // The test fixture's fault injection (testing.cpp). Every function behind the barrier is listed
@@ -62,7 +75,7 @@ struct Barrier;
 
 template <auto Fn, OpName What, class R, class... A>
 struct Barrier<Fn, What, R(A...)> {
-  static R call(A... args) noexcept {
+  static R call(A... args) {
     try {
 #if QUARN_TEST_FIXTURES
       (void)listed;
@@ -75,7 +88,7 @@ struct Barrier<Fn, What, R(A...)> {
       }
 #endif
       return Fn(args...);
-    } catch (...) {
+    } catch (...) {  // the handlers rethrow a forced unwind (see above)
       if constexpr (std::is_void_v<R>) {
         report_unraisable(What.text);  // a slot without a failure value (tp_dealloc)
       } else {

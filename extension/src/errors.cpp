@@ -96,17 +96,6 @@ int register_module(PyObject* parent) {
 namespace quarn::py {
 namespace {
 
-class GilHold {
- public:
-  GilHold() : state_(PyGILState_Ensure()) {}
-  ~GilHold() { PyGILState_Release(state_); }
-  GilHold(const GilHold&) = delete;
-  GilHold& operator=(const GilHold&) = delete;
-
- private:
-  PyGILState_STATE state_;
-};
-
 PyObject* new_instance(PyObject* cls, std::string_view text) {
   PyObject* message = PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
   if (!message) return nullptr;
@@ -133,7 +122,6 @@ int set_validation_attributes(PyObject* exc) {
 }
 
 PyObject* to_py_error(Error error) {
-  GilHold gil;
   PyObject* cls = errors::class_for(error.category());
   if (!cls) return nullptr;
   std::string text = error.display();
@@ -163,7 +151,6 @@ PyObject* to_py_error(Error error) {
 }
 
 PyObject* validation_error(std::string_view param, std::string_view reason) {
-  GilHold gil;
   PyObject* cls = errors::validation_error_type();
   if (!cls) return nullptr;
   std::string text;

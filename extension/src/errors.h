@@ -31,12 +31,11 @@ int register_module(PyObject* parent);
 namespace quarn::py {
 
 // The exception instance for a core error (not raised yet), or nullptr with the Python
-// error of a failed step set. Takes the interpreter lock for its own duration, so it may be
-// called with the lock released. The error is consumed.
+// error of a failed step set. Needs the interpreter lock. The error is consumed.
 PyObject* to_py_error(Error error);
 
 // QuarnValidationError "<param>: <reason>" with category "validation" and the other
-// attributes None (not raised yet); nullptr with a Python error on failure. Takes the lock.
+// attributes None (not raised yet); nullptr with a Python error on failure. Needs the lock.
 PyObject* validation_error(std::string_view param, std::string_view reason);
 PyObject* validation_error(std::string_view param, StringValueError reason);
 PyObject* validation_error(std::string_view param, const InvalidTemporalValue& reason);

@@ -122,18 +122,18 @@ bool coerce_value(const ep::Param& p, Plain& v, std::string& out) {
 
 // Runs one request without the interpreter lock and hands back its outcome with the lock
 // held again: the Python result, or nullptr with the exception set.
+// The lock is taken back by a plain call, not by a destructor: at interpreter exit a daemon
+// thread is ended inside PyEval_RestoreThread by a forced unwind (barrier.h), which cannot leave
+// a destructor (noexcept) and runs the destructors of every frame up to the interpreter's
+// without the lock. So what is alive here and in call() is C++ values only (block_on's failure
+// holds a core error, made into a Python exception once the lock is held).
 template <class R, class Convert>
 PyObject* run(const runtime::Config& config, const EndpointSpec<R>& spec, Convert convert) {
   std::optional<Result<R>> outcome;
   auto request = [&](const Client& client) { outcome.emplace(client.execute(spec)); };
-  std::optional<runtime::Failure> failure = [&] {
-    // The lock is taken back on every way out, an exception included.
-    struct Released {
-      PyThreadState* saved = PyEval_SaveThread();
-      ~Released() { PyEval_RestoreThread(saved); }
-    } released;
-    return runtime::block_on(config, request);
-  }();
+  PyThreadState* saved = PyEval_SaveThread();
+  std::optional<runtime::Failure> failure = runtime::block_on(config, request);
+  PyEval_RestoreThread(saved);
   if (failure) return failure->raise();
   if (!outcome) return PyErr_NoMemory();
   if (!outcome->ok()) return raise(to_py_error(std::move(*outcome).error()));

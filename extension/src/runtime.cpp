@@ -107,9 +107,8 @@ std::optional<Failure> Inner::client(const Config& config, Client& out) {
     }
     Result<Client> built = config->build();
     if (!built.ok()) {
-      // Nothing is cached, so the next call builds again. to_py_error takes the
-      // interpreter lock itself (cache mutex, then interpreter lock: the only nesting).
-      return Failure::exception(to_py_error(std::move(built).error()));
+      // Nothing is cached, so the next call builds again.
+      return Failure::error(std::move(built).error());
     }
     out = built.value();
     clients.emplace(key, CachedClient{config, std::move(built).value()});
@@ -130,17 +129,9 @@ struct Entered {
 
 }  // namespace
 
-Failure::~Failure() {
-  if (exc_) {
-    PyGILState_STATE st = PyGILState_Ensure();
-    Py_DECREF(exc_);
-    PyGILState_Release(st);
-  }
-}
-
 PyObject* Failure::raise() {
   if (memory_) return PyErr_NoMemory();
-  if (ready_) return py::raise(std::exchange(exc_, nullptr));  // nullptr: already pending
+  if (error_) return py::raise(to_py_error(std::move(*error_)));
   PyObject* cls = errors::quarn_error();
   if (!cls) return nullptr;
   PyErr_SetString(cls, message_ ? message_ : kUnexpected);
@@ -148,11 +139,11 @@ PyObject* Failure::raise() {
 }
 
 std::optional<Failure> block_on(const Config& config, RequestRef request) {
-  if (in_runtime_context()) {
-    return Failure::exception(to_py_error(
-        Error::config("cannot call a synchronous quarn method from inside the quarn runtime", ConfigReason::Unspecified)));
-  }
   try {
+    if (in_runtime_context()) {
+      return Failure::error(
+          Error::config("cannot call a synchronous quarn method from inside the quarn runtime", ConfigReason::Unspecified));
+    }
     std::shared_ptr<Inner> inner;
     if (auto f = current(inner)) return f;
     Client client;

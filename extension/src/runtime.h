@@ -18,31 +18,31 @@ namespace quarn::py::runtime {
 // The immutable configuration record shared by a QuarnClient and its namespace objects.
 using Config = std::shared_ptr<const ClientBuilder>;
 
-// A failure of the runtime machinery itself. The exception is either ready (made by
-// to_py_error, which takes the interpreter lock itself) or made lazily when raised.
+// A failure of the runtime machinery itself, made without the interpreter lock and holding
+// no Python object: its exception is made when it is raised.
 class Failure {
  public:
-  static Failure base(const char* message) { return Failure(nullptr, message, false); }
-  // A ready exception; nullptr means its making failed and that Python error is pending.
-  static Failure exception(PyObject* exc) { return Failure(exc, nullptr, false, true); }
-  static Failure memory() { return Failure(nullptr, nullptr, true); }
+  static Failure base(const char* message) { return Failure(message, false); }
+  // A core error, raised as its Python exception.
+  static Failure error(Error error) {
+    Failure f(nullptr, false);
+    f.error_.emplace(std::move(error));
+    return f;
+  }
+  static Failure memory() { return Failure(nullptr, true); }
 
-  Failure(Failure&& o) noexcept
-      : exc_(std::exchange(o.exc_, nullptr)), message_(o.message_), memory_(o.memory_), ready_(o.ready_) {}
+  Failure(Failure&&) noexcept = default;
   Failure& operator=(Failure&&) = delete;
   Failure(const Failure&) = delete;
-  ~Failure();
 
   // With the interpreter lock held: sets the Python error and returns nullptr.
   PyObject* raise();
 
  private:
-  Failure(PyObject* exc, const char* message, bool memory, bool ready = false)
-      : exc_(exc), message_(message), memory_(memory), ready_(ready) {}
-  PyObject* exc_;
+  Failure(const char* message, bool memory) : message_(message), memory_(memory) {}
+  std::optional<Error> error_;
   const char* message_;
   bool memory_;
-  bool ready_;
 };
 
 // A non-owning reference to a callable taking the core client.
@@ -57,11 +57,11 @@ class RequestRef {
   void (*call_)(void*, const Client&);
 };
 
-// Must be called WITHOUT the interpreter lock. Refuses a call from a thread that is already
-// inside the runtime, obtains the process runtime and the core client cached for `config`
-// (building it on first use), then runs `request` with that client on the calling thread
-// inside the runtime context. Returns the bridge's own failure, if any; the request's own
-// outcome travels through the callable.
+// Must be called WITHOUT the interpreter lock, and takes it at no point. Refuses a call from a
+// thread that is already inside the runtime, obtains the process runtime and the core client
+// cached for `config` (building it on first use), then runs `request` with that client on the
+// calling thread inside the runtime context. Returns the bridge's own failure, if any; the
+// request's own outcome travels through the callable. Throws nothing.
 std::optional<Failure> block_on(const Config& config, RequestRef request);
 
 }  // namespace quarn::py::runtime

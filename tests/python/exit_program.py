@@ -1,0 +1,67 @@
+"""A program for test_exit.py, run by each interpreter under test (it needs quarn, nothing else):
+
+    python exit_program.py CASE BASE_URL
+
+Daemon threads call the service on one client while the main thread ends, with its calls in
+flight: "small" (four threads in back-to-back small calls), "large" (one thread reading large
+replies), "slow" (one thread waiting on slow replies), "exit" (as "small", but the main thread
+ends with sys.exit(3)). The main thread prints LINES lines and "end" without flushing them, so a
+process that dies at exit loses them from stdout's buffer; then it returns (exit status 0) or
+exits with status 3."""
+
+import random
+import sys
+import threading
+import time
+
+LINES = 100
+SMALL = "/stable/quote-short"  # client.quote.short
+LARGE = "/stable/batch-exchange-quote"  # client.quote.exchange, the large reply
+SLOW = "/stable/batch-quote-short"  # client.quote.batch_short, the delayed reply
+WAIT = 20.0  # seconds for the threads' first calls, at most
+
+
+def expected_output():
+    return "".join(f"line {i}\n" for i in range(LINES)) + "end\n"
+
+
+def main(case, base_url):
+    import quarn
+
+    client = quarn.QuarnClient(base_url=base_url, token="t")
+    call = {
+        "small": lambda: client.quote.short("A"),
+        "exit": lambda: client.quote.short("A"),
+        "large": lambda: client.quote.exchange("NASDAQ"),
+        "slow": lambda: client.quote.batch_short(["A"]),
+    }[case]
+    threads = 4 if case in ("small", "exit") else 1
+    done = [0] * threads
+    took = []
+    latest = {}  # each thread's last reply, as a program keeps the latest prices
+
+    def poll(k):
+        while True:
+            start = time.monotonic()
+            latest[k] = call()
+            took.append(time.monotonic() - start)
+            done[k] += 1
+
+    for k in range(threads):
+        threading.Thread(target=poll, args=(k,), daemon=True).start()
+    end = time.monotonic() + WAIT
+    while min(done) < 2 and time.monotonic() < end:
+        time.sleep(0.001)
+    if min(done) < 2:
+        raise SystemExit("the threads' calls did not complete")
+    # The threads are in their next calls now; end at some point of one.
+    time.sleep(random.uniform(0, min(took)))
+    for i in range(LINES):
+        print(f"line {i}")
+    print("end")
+    if case == "exit":
+        sys.exit(3)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])

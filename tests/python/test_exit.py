@@ -1,0 +1,81 @@
+"""Interpreter exit while daemon threads are inside calls: the process ends as the interpreter
+ends it, with the program's own exit status, nothing on stderr and all of its output. Before
+3.14 the interpreter ends a daemon thread that takes its lock back during finalization by
+unwinding the thread's stack, which must pass through the extension's frames.
+
+The cases are exit_program.py, run RUNS times each in fresh interpreters (this one and every
+CPython 3.10 or later of pyenv), many at once, against a loopback server of this module's own."""
+
+import concurrent.futures
+import glob
+import os
+import re
+import subprocess
+import sys
+from collections import Counter
+
+import pytest
+
+from exit_program import LARGE, SLOW, SMALL, expected_output
+from test_workspace import large_reply
+
+RUNS = 10  # of each case in each interpreter
+RUN_LIMIT = 60  # seconds for one run of the program
+PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "exit_program.py")
+CASES = {"small": 0, "large": 0, "slow": 0, "exit": 3}  # case: its exit status
+
+
+def interpreters():
+    """This interpreter and each CPython 3.10 or later under pyenv's versions, one per version."""
+    found = {sys.version_info[:2]: sys.executable}
+    root = os.environ.get("PYENV_ROOT", os.path.expanduser("~/.pyenv"))
+    for path in sorted(glob.glob(os.path.join(root, "versions", "3.*", "bin", "python3"))):
+        m = re.fullmatch(r"3\.(\d+)\.\d+", os.path.basename(os.path.dirname(os.path.dirname(path))))
+        if m and int(m[1]) >= 10 and os.access(path, os.X_OK):
+            found.setdefault((3, int(m[1])), path)
+    return found
+
+
+def run(python, case, base_url):
+    try:
+        done = subprocess.run([python, PROGRAM, case, base_url], capture_output=True, text=True, timeout=RUN_LIMIT)
+    except subprocess.TimeoutExpired:
+        return "hung", "", ""
+    return done.returncode, done.stdout, done.stderr
+
+
+@pytest.fixture(scope="module")
+def outcomes():
+    from conftest import LocalServer
+
+    server = LocalServer()
+    server._httpd.handle_error = lambda *args: None  # the programs end with their connections open
+    small = [{"symbol": "A", "price": 1.5, "change": 0.5, "volume": 1}]
+    server.reply(SMALL, small)
+    server.reply(SLOW, small)
+    server.delay(SLOW, 0.02)
+    server.reply(LARGE, large_reply())
+    pythons = interpreters()
+    jobs = [(version, case) for version in pythons for case in CASES for _ in range(RUNS)]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(2, min(8, (os.cpu_count() or 2) - 2))) as pool:
+        futures = [(job, pool.submit(run, pythons[job[0]], job[1], server.base_url)) for job in jobs]
+        results = {}
+        for (version, case), future in futures:
+            results.setdefault(case, {}).setdefault(version, []).append(future.result())
+    server.close()
+    return results
+
+
+@pytest.mark.parametrize("case", list(CASES))
+def test_exit_with_calls_in_flight(outcomes, case):
+    failed = []
+    for version, runs in sorted(outcomes[case].items()):
+        bad = [r for r in runs if r != (CASES[case], expected_output(), "")]
+        if bad:
+            statuses = dict(Counter(r[0] for r in bad))
+            stdout_lost = sum(r[1] != expected_output() for r in bad)
+            stderr = next((r[2] for r in bad if r[2]), "")[-1500:]
+            failed.append(f"{version[0]}.{version[1]}: {len(bad)} of {len(runs)} runs failed, exit statuses "
+                          f"{statuses} (expected {CASES[case]}), stdout incomplete in {stdout_lost}, stderr:\n{stderr}")
+    if failed:
+        pytest.fail("\n".join(failed), pytrace=False)
