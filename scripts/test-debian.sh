@@ -78,12 +78,15 @@ in_root() {
 }
 
 # ---- the root: made once, then refreshed ----------------------------------------------------
+# One run at a time per root.
+mkdir -p "$(dirname "$root")"
+exec 9>"$root.lock"
+flock -n 9 || { say "waiting for another run with this root"; flock 9; }
 unmount_below "$root"
 unmount_below "$root.new"
 if [ ! -f "$root/.quarn-root-ready" ]; then
   say "making the root in $root (debootstrap from $mirror)"
   rm -rf --one-file-system "$root" "$root.new"
-  mkdir -p "$(dirname "$root")"
   debootstrap --variant=minbase --include=ca-certificates "$suite" "$root.new" "$mirror" >"$root.new.log" 2>&1 ||
     { tail -n 30 "$root.new.log"; echo "error: debootstrap failed (log: $root.new.log)" >&2; exit 1; }
   # No service starts in the root when a package is installed (nginx's, for one).
