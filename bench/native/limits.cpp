@@ -56,6 +56,8 @@ bool walk(od::value& v, size_t& count) {
       bool n = false;
       return !v.is_null().get(n) && n;
     }
+    default:  // simdjson 4's `unknown`: a token that starts no JSON value
+      return false;
   }
   return false;
 }

@@ -1,7 +1,9 @@
 // Authentication modes, their compiled form and the secret holders.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 

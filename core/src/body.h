@@ -2,6 +2,7 @@
 // kBodyPadding readable bytes so the JSON reader can parse it in place without a copy.
 #pragma once
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>

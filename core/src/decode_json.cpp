@@ -43,6 +43,27 @@ constexpr size_t kLargeBody = size_t(16) << 20;
 // Fields per record that the reader's seen-set covers without allocating.
 constexpr uint32_t kInlineSeenWords = 8;
 
+// The type of the value under the iterator, in the reader's own terms. simdjson 4 reports a
+// token that starts no JSON value as a type of its own (`unknown`) where earlier releases give
+// an error; both are Invalid here, which every reader refuses. This is the one switch over the
+// library's enumeration (with a default for the values a release adds); the reader's switches
+// are over ValueType, so the compiler still checks that they name every type.
+enum class ValueType { Array, Object, String, Number, Boolean, Null, Invalid };
+
+inline ValueType type_of(od::value& v) {
+  od::json_type t;
+  if (v.type().get(t)) return ValueType::Invalid;
+  switch (t) {
+    case od::json_type::array: return ValueType::Array;
+    case od::json_type::object: return ValueType::Object;
+    case od::json_type::string: return ValueType::String;
+    case od::json_type::number: return ValueType::Number;
+    case od::json_type::boolean: return ValueType::Boolean;
+    case od::json_type::null: return ValueType::Null;
+    default: return ValueType::Invalid;
+  }
+}
+
 // The number token under the iterator, without the white space the token runs into.
 std::string_view number_token(od::value& v) {
   std::string_view t = v.raw_json_token();
@@ -187,19 +208,19 @@ class Reader {
       if constexpr (Track) trace.fail(at, "nested too deeply");
       return false;
     }
-    od::json_type t;
-    if (!v.type().get(t)) {
+    const ValueType t = type_of(v);
+    if (t != ValueType::Invalid) {
       if (desc.traits & rec::kRecordHasRemainder) {
         // Read whole, then split into the typed fields and the remainder.
         json::Value whole;
-        if (t == od::json_type::object && raw(v, whole, depth) &&
+        if (t == ValueType::Object && raw(v, whole, depth) &&
             codec::read_remainder_record(desc, std::move(whole), rec))
           return true;
         if constexpr (Track) trace.fail(at, "not an object with readable fields");
         return false;
       }
-      if (t == od::json_type::object) return object_form(v, desc, static_cast<char*>(rec), depth, at);
-      if (t == od::json_type::array) return array_form(v, desc, static_cast<char*>(rec), depth, at);
+      if (t == ValueType::Object) return object_form(v, desc, static_cast<char*>(rec), depth, at);
+      if (t == ValueType::Array) return array_form(v, desc, static_cast<char*>(rec), depth, at);
     }
     if constexpr (Track) trace.fail(at, "neither an object nor an array");
     return false;
@@ -207,10 +228,8 @@ class Reader {
 
   // Checks a value that no field takes, whatever its size.
   bool skip(od::value& v, int depth) {
-    od::json_type t;
-    if (v.type().get(t)) return false;
-    switch (t) {
-      case od::json_type::array: {
+    switch (type_of(v)) {
+      case ValueType::Array: {
         if (depth > kMaxDepth) return false;
         od::array a;
         if (v.get_array().get(a)) return false;
@@ -220,7 +239,7 @@ class Reader {
         }
         return true;
       }
-      case od::json_type::object: {
+      case ValueType::Object: {
         if (depth > kMaxDepth) return false;
         od::object o;
         if (v.get_object().get(o)) return false;
@@ -232,30 +251,30 @@ class Reader {
         }
         return true;
       }
-      case od::json_type::string: {
+      case ValueType::String: {
         std::string_view s;
         return get_text(v, s);
       }
-      case od::json_type::number:
+      case ValueType::Number:
         return json::is_json_number(number_token(v));
-      case od::json_type::boolean: {
+      case ValueType::Boolean: {
         bool b;
         return !v.get_bool().get(b);
       }
-      case od::json_type::null: {
+      case ValueType::Null: {
         bool n = false;
         return !v.is_null().get(n) && n;
       }
+      case ValueType::Invalid:
+        return false;
     }
     return false;
   }
 
   // Builds an untyped value; numbers keep their text.
   bool raw(od::value& v, json::Value& out, int depth) {
-    od::json_type t;
-    if (v.type().get(t)) return false;
-    switch (t) {
-      case od::json_type::array: {
+    switch (type_of(v)) {
+      case ValueType::Array: {
         if (depth > kMaxDepth) return false;
         out.type = json::Type::Array;
         od::array a;
@@ -268,7 +287,7 @@ class Reader {
         }
         return true;
       }
-      case od::json_type::object: {
+      case ValueType::Object: {
         if (depth > kMaxDepth) return false;
         out.type = json::Type::Object;
         od::object o;
@@ -283,28 +302,30 @@ class Reader {
         json::normalize_members(out.members);
         return true;
       }
-      case od::json_type::string: {
+      case ValueType::String: {
         std::string_view s;
         if (!get_text(v, s)) return false;
         out.type = json::Type::String;
         out.text.assign(s);
         return true;
       }
-      case od::json_type::number: {
+      case ValueType::Number: {
         std::string_view tok = number_token(v);
         if (!json::is_json_number(tok)) return false;
         out.type = json::Type::Number;
         out.text = json::raw_number_text(tok);
         return true;
       }
-      case od::json_type::boolean:
+      case ValueType::Boolean:
         out.type = json::Type::Bool;
         return !v.get_bool().get(out.boolean);
-      case od::json_type::null: {
+      case ValueType::Null: {
         bool n = false;
         out.type = json::Type::Null;
         return !v.is_null().get(n) && n;
       }
+      case ValueType::Invalid:
+        return false;
     }
     return false;
   }
@@ -479,8 +500,7 @@ class Reader {
         // the exact reader instead.
         std::string_view tok = number_token(v);
         if (tok.size() <= 19) return !v.get_double().get(*static_cast<double*>(p));
-        od::json_type t;
-        if (v.type().get(t) || t != od::json_type::number || !json::is_json_number(tok)) return false;
+        if (type_of(v) != ValueType::Number || !json::is_json_number(tok)) return false;
         return json::read_finite_double(tok, static_cast<double*>(p));
       }
       case Kind::I64: {
@@ -511,8 +531,7 @@ class Reader {
       case Kind::Bool:
         return !v.get_bool().get(*static_cast<bool*>(p));
       case Kind::ExactNumber: {
-        od::json_type t;
-        if (v.type().get(t) || t != od::json_type::number) return false;
+        if (type_of(v) != ValueType::Number) return false;
         std::string_view tok = number_token(v);
         if (!json::is_json_number(tok)) return false;
         *static_cast<std::string*>(p) =
@@ -526,8 +545,7 @@ class Reader {
         return true;
       }
       case Kind::JsonObject: {
-        od::json_type t;
-        if (v.type().get(t) || t != od::json_type::object) return false;
+        if (type_of(v) != ValueType::Object) return false;
         auto value = std::make_shared<json::Value>();
         if (!raw(v, *value, depth)) return false;
         json::canonicalize_exponents(*value);
@@ -590,6 +608,10 @@ template <class Expect, class Each>
 bool for_each_element(const BodyBuffer& body, Expect&& expect, Each&& each) {
   if (!body) return false;
   const ByteBuffer& b = *body;
+  // Nothing may come before the JSON text. Newer simdjson releases skip a UTF-8 byte order
+  // mark at the start of a document where older ones refuse it as any other stray byte, so
+  // it is refused here, before the parser sees the body, for the same outcome with each.
+  if (b.size() >= 3 && std::memcmp(b.data(), "\xEF\xBB\xBF", 3) == 0) return false;
   ParserFor parser_for(b.size());  // outlives the document and its iterators below
   od::parser& parser = parser_for.get();
   od::document doc;

@@ -1,6 +1,7 @@
 // Query encoding: every endpoint's parameters become name/value text pairs, written in the
 // endpoint's own order, checked by the request sink and form-urlencoded into the URL.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -1,6 +1,7 @@
 // Secret holders and the redactor that hides registered secrets and secret query values
 // in error body excerpts.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

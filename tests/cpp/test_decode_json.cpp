@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decode_json.h"
@@ -189,21 +190,40 @@ TEST(DecodeJson, RepliesInOrderAndTopLevelRules) {
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->size(), 0u);
 
-  const char* refused[] = {
+  // Refused by the typed reader and the untyped one alike, whatever the parser's release skips
+  // or tolerates.
+  const std::string_view refused[] = {
       "",                           // empty body
       "   ",                        // blanks only
       "{}",                         // object at the top
       "null", "1", "\"[]\"",        // other top-level values
       "[]x",                        // trailing data
       "[] []",                      // a second value
-      "[]\f",                       // form feed is no JSON white space
+      "[]\f", "\f[]", "\v[]",        // form feed and vertical tab are no JSON white space
       "[]]",                        // stray bracket
       "[",                          // truncated
-      "[1]",                        // element of the wrong type
-      "[\"AAPL\"]",                 //
-      "[null]",                     //
+      "[1,]", "[,1]", "[1 2]",      // commas
+      "\xEF\xBB\xBF[]",              // a byte order mark before the text
+      "\xEF\xBB\xBF[[\"AAPL\",1,2,3]]",
+      "\xEF\xBB\xBF",                // nothing but one
+      "\xEF\xBB\xBF\xEF\xBB\xBF[]",  // two
+      " \xEF\xBB\xBF[]",             // after white space
+      "\xEF\xBB[]",                  // a part of one
+      "[]\xEF\xBB\xBF",              // after the text
+      "[\xEF\xBB\xBF]",              // in the array
+      "\xC2\xA0[]",                  // no-break space
+      {"\0[]", 3}, {"[]\0", 3}, {"[] \0\0", 5},  // NUL bytes before or after
   };
-  for (const char* text : refused) EXPECT_FALSE(decodes(QuoteShort::desc(), text)) << text;
+  for (std::string_view text : refused) {
+    EXPECT_FALSE(decodes(QuoteShort::desc(), text)) << text;
+    EXPECT_FALSE(quarn::decode_json_values(make_body(text))) << text;
+  }
+  // Within a string a byte order mark is text like any other.
+  auto text = quarn::decode_json_values(make_body("[\"\xEF\xBB\xBF\"]"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ((*text)[0].text, "\xEF\xBB\xBF");
+  // Elements of the wrong type.
+  for (const char* text : {"[1]", "[\"AAPL\"]", "[null]"}) EXPECT_FALSE(decodes(QuoteShort::desc(), text)) << text;
   // One bad element fails the whole reply.
   EXPECT_FALSE(decodes(QuoteShort::desc(), std::string("[") + kShort + "," + kShort + ",{}]"));
 }

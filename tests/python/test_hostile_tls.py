@@ -5,6 +5,7 @@ The server here speaks TLS through memory buffers so that it records every byte 
 on the wire and after decryption; the trust store is a throw-away CA made for the session.
 """
 
+import datetime
 import ssl
 import subprocess
 import threading
@@ -31,21 +32,41 @@ def certs(tmp_path_factory):
     _openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=quarn test CA",
              "-keyout", str(d / "ca.key"), "-out", str(d / "ca.pem"))
 
-    def leaf(name, san, days):
+    def leaf(name, san, expired=False):
         key, csr, ext, pem = (d / f"{name}.{s}" for s in ("key", "csr", "ext", "pem"))
         _openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=" + san.split(":", 1)[1],
                  "-keyout", str(key), "-out", str(csr))
         ext.write_text(f"subjectAltName={san}\nbasicConstraints=CA:FALSE\n")
-        # A negative validity ends the certificate before it starts: expired.
-        _openssl("x509", "-req", "-in", str(csr), "-CA", str(d / "ca.pem"), "-CAkey", str(d / "ca.key"),
-                 "-CAcreateserial", "-days", str(days), "-extfile", str(ext), "-out", str(pem))
+        if not expired:
+            _openssl("x509", "-req", "-in", str(csr), "-CA", str(d / "ca.pem"), "-CAkey", str(d / "ca.key"),
+                     "-CAcreateserial", "-days", "2", "-extfile", str(ext), "-out", str(pem))
+        else:
+            # A validity that ended yesterday, written as explicit dates: `x509 -days` takes no
+            # negative count on newer OpenSSL releases, while `ca` has taken -startdate and
+            # -enddate on all of them.
+            (d / "index.txt").write_text("")
+            (d / "index.srl").write_text("01\n")
+            (d / "ca.cnf").write_text(
+                f"[ca]\ndefault_ca = test\n[test]\ndir = {d}\ndatabase = $dir/index.txt\n"
+                "new_certs_dir = $dir\nserial = $dir/index.srl\ndefault_md = sha256\nunique_subject = no\n"
+                "policy = any\n[any]\ncommonName = supplied\n")
+            now = datetime.datetime.now(datetime.timezone.utc)
+            start, end = (f"{now - datetime.timedelta(days=n):%Y%m%d%H%M%SZ}" for n in (2, 1))
+            _openssl("ca", "-batch", "-notext", "-config", str(d / "ca.cnf"), "-cert", str(d / "ca.pem"),
+                     "-keyfile", str(d / "ca.key"), "-in", str(csr), "-startdate", start, "-enddate", end,
+                     "-extfile", str(ext), "-out", str(pem))
         return str(pem), str(key)
 
     out = {
-        "good": leaf("good", "IP:127.0.0.1", 2),
-        "other-host": leaf("other", "DNS:other.example", 2),
-        "expired": leaf("expired", "IP:127.0.0.1", -1),
+        "good": leaf("good", "IP:127.0.0.1"),
+        "other-host": leaf("other", "DNS:other.example"),
+        "expired": leaf("expired", "IP:127.0.0.1", expired=True),
     }
+    # The expired certificate is refused for its dates alone: it is otherwise as good as "good".
+    for name, verdict in (("good", ": OK"), ("expired", "certificate has expired")):
+        check = subprocess.run(["openssl", "verify", "-CAfile", str(d / "ca.pem"), out[name][0]],
+                               capture_output=True, text=True)
+        assert verdict in check.stdout + check.stderr, (name, check.stdout, check.stderr)
     _openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
              "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", str(d / "self.key"), "-out", str(d / "self.pem"))
     out["self-signed"] = (str(d / "self.pem"), str(d / "self.key"))

@@ -201,11 +201,15 @@ def test_empty_array_is_an_empty_list(server, client, body):
     assert client.insider_trading.transaction_types() == []
 
 
-@pytest.mark.parametrize("body", ["", "{}", "[] x", "\ufeff[]", "null"])
+ROW = '{"transactionType": "A-Award"}'
+
+
+@pytest.mark.parametrize("body", ["", "{}", "[] x", "\ufeff[]", "\ufeff[" + ROW + "]", "[" + ROW + "]\ufeff", "null"])
 def test_reply_that_is_not_an_array_fails(server, client, body):
     reply(server, "insider-trading-transaction-type", body)
-    with pytest.raises(QuarnDecodeError):
+    with pytest.raises(QuarnDecodeError) as info:
         client.insider_trading.transaction_types()
+    assert str(info.value).startswith("successful response could not be decoded (endpoint: insider-trading-transaction-type)")
 
 
 # ---- arguments ------------------------------------------------------------------------------

@@ -263,7 +263,7 @@ def test_classification_search_rows_become_dicts(server, client):
     reply(server, "industry-classification-search", '[{"a": 1}, {"n": [1e400]}]')
     with pytest.raises(ValueError, match="^JSON number is not representable as a Python int or float: 1e400$"):
         client.sec_filings.search_industry_classifications()
-    for body in ('[{"a": 1}, null]', '[{"a": 1}, 5]', "[[]]", '{"a": 1}', "null", '[{"a": 1}] x'):
+    for body in ('[{"a": 1}, null]', '[{"a": 1}, 5]', "[[]]", '{"a": 1}', "null", '[{"a": 1}] x', '\ufeff[{"a": 1}]'):
         reply(server, "industry-classification-search", body)
         with pytest.raises(QuarnDecodeError) as info:
             client.sec_filings.search_industry_classifications()
