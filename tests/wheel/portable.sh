@@ -5,11 +5,15 @@
 # (/etc/pki/tls/certs/ca-bundle.crt, holding a test CA; /etc/ssl and OpenSSL's compiled-in
 # directory are gone). There, for the oldest and the newest CPython of pyenv (3.10 and later),
 # a fresh venv installs the wheel and check.py imports it, makes one HTTPS call to a loopback
-# server whose certificate only that bundle trusts and round-trips a model through pickle.
+# server whose certificate only that bundle trusts and round-trips a model through pickle. The
+# same call goes to two TLS 1.3 servers with that certificate, one accepting only the hybrid
+# post-quantum key exchange X25519MLKEM768 and one only X25519: the openssl program built with
+# the wheel's OpenSSL (scripts/wheel.sh keeps it as build/wheel/openssl) serving a canned reply.
 #
 #   tests/wheel/portable.sh WHEEL
 # Environment: PYENV_ROOT (default ~/.pyenv), QUARN_PORTABLE_PYTHONS (interpreters to use
-# instead of pyenv's oldest and newest, separated by blanks).
+# instead of pyenv's oldest and newest, separated by blanks), QUARN_PORTABLE_OPENSSL (the
+# openssl program for those two servers instead of build/wheel/openssl).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 unset PYTHONPATH
@@ -55,6 +59,11 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 wheel=$(realpath "${1:?usage: portable.sh WHEEL}")
+openssl_app=${QUARN_PORTABLE_OPENSSL:-$here/../../build/wheel/openssl}
+if [ ! -x "$openssl_app" ]; then
+  echo "portable: no openssl program at $openssl_app (scripts/wheel.sh builds it; or set QUARN_PORTABLE_OPENSSL)" >&2
+  exit 1
+fi
 if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null; then
   echo "portable: SKIPPED: hiding the system libraries needs root and a private mount namespace (unshare -m)"
   exit 0
@@ -83,9 +92,10 @@ else
 fi
 
 tmp=$(mktemp -d /tmp/quarn-portable-XXXXXX)
-server=""
+servers=()
 cleanup() {
-  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+  local pid
+  for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -102,8 +112,35 @@ ossl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=127.0.0.1" -addext "su
   -keyout "$tmp/stranger.key" -out "$tmp/stranger.pem"
 
 python3 "$here/serve.py" "$tmp" &
-server=$!
+servers+=($!)
 for _ in $(seq 100); do [ -f "$tmp/ports" ] && break; sleep 0.05; done
 [ -f "$tmp/ports" ] || { echo "portable: the loopback servers did not start" >&2; exit 1; }
+ports=$(cat "$tmp/ports")
 
-unshare -m --propagation private bash "$0" --inside "$tmp" "$wheel" "$(cat "$tmp/ports")" "${pythons[@]}"
+# The TLS 1.3 servers of one key exchange group each. In its HTTP mode the openssl server
+# answers a GET with the file the request path names, relative to its working directory, that
+# file holding the whole reply.
+mkdir -p "$tmp/www/stable"
+body='[{"symbol":"AAPL","price":232.8,"change":4.79,"volume":44489128}]'
+printf 'HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\nConnection: close\r\n\r\n%s' \
+  "${#body}" "$body" > "$tmp/www/stable/quote-short?symbol=AAPL"
+groups=(X25519MLKEM768 X25519)
+for group in "${groups[@]}"; do
+  (cd "$tmp/www" && exec "$openssl_app" s_server -HTTP -tls1_3 -groups "$group" -accept 127.0.0.1:0 \
+     -cert "$tmp/server.pem" -key "$tmp/server.key" >"$tmp/$group.out" 2>"$tmp/$group.err") &
+  servers+=($!)
+done
+for group in "${groups[@]}"; do
+  for _ in $(seq 100); do grep -q '^ACCEPT ' "$tmp/$group.out" 2>/dev/null && break; sleep 0.05; done
+  port=$(sed -n 's/^ACCEPT 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/$group.out")
+  [ -n "$port" ] || { cat "$tmp/$group.err" >&2; echo "portable: the $group server did not start" >&2; exit 1; }
+  ports+=" $port"
+  # Each server refuses a client that offers only the other group.
+  other=$( [ "$group" = X25519 ] && echo X25519MLKEM768 || echo X25519 )
+  if "$openssl_app" s_client -connect "127.0.0.1:$port" -groups "$other" -CAfile "$tmp/ca.pem" </dev/null >/dev/null 2>&1; then
+    echo "portable: the $group server accepted a client offering only $other" >&2; exit 1
+  fi
+done
+echo "portable: TLS 1.3 servers accepting only X25519MLKEM768 and only X25519 ($("$openssl_app" version))"
+
+unshare -m --propagation private bash "$0" --inside "$tmp" "$wheel" "$ports" "${pythons[@]}"
