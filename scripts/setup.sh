@@ -18,8 +18,9 @@ $SUDO apt-get update -qq
 
 offered() { apt-cache show --no-all-versions "$1" >/dev/null 2>&1; }
 # The clang and compiler-rt (sanitizer and fuzzer runtimes) the release has: its default clang
-# where compiler-rt comes under an unversioned name too, otherwise the clang version that the
-# default clang stands for, with that version's compiler-rt.
+# where compiler-rt comes under an unversioned name too (Debian 13; Debian 12 since a point
+# release, clang 14 either way), otherwise the clang version that the default clang stands for,
+# with that version's compiler-rt.
 if offered libclang-rt-dev; then
   clang_pkgs=(clang libclang-rt-dev)
 else
