@@ -10,6 +10,7 @@
 # CXX naming that build's compiler, whose runtime is then preloaded).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/python-env.sh
 dir=${QUARN_ASAN_BUILD_DIR:-build-asan}
 if [ -z "${QUARN_ASAN_BUILD_DIR:-}" ]; then
   cmake -S . -B "$dir" -G Ninja -DQUARN_SANITIZE=address,undefined -DQUARN_BUILD_TESTS=OFF -DQUARN_BUILD_EXTENSION=ON -DQUARN_TEST_FIXTURES=ON \
@@ -31,4 +32,4 @@ cd tests/python
 LD_PRELOAD=$preload \
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=0} \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-PYTHONPATH="../../$dir/stage" python3 -m pytest -q -p no:cacheprovider "$@"
+PYTHONPATH="../../$dir/stage" "$PYTHON" -m pytest -q -p no:cacheprovider "$@"

@@ -11,9 +11,10 @@
 # Environment:
 #   QUARN_STUBS_BUILD_DIR  CMake build directory for the generator (default build/tests)
 #   QUARN_STUBTEST_PATH    directory holding the package to check instead of the installed one
-#   PYTHON                 interpreter with mypy installed (default python3)
+#   PYTHON                 interpreter with mypy installed (set by scripts/python-env.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/python-env.sh
 
 update=0
 stubtest=1
@@ -26,7 +27,7 @@ for arg in "$@"; do
 done
 
 build=${QUARN_STUBS_BUILD_DIR:-build/tests}
-python=${PYTHON:-python3}
+python=$PYTHON
 jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then

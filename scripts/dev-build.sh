@@ -4,6 +4,7 @@
 # Usage: scripts/dev-build.sh NAME [Debug|Release]   (QUARN_JOBS: parallel compile jobs, default nproc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/python-env.sh
 name=${1:?usage: dev-build.sh NAME [build type]}
 type=${2:-Release}
 dir=build-$name

@@ -12,6 +12,7 @@
 # QUARN_FUZZ_BUILD_DIR (default build-fuzz) and QUARN_JOBS as for the other scripts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/python-env.sh
 
 runs=50000
 time=""

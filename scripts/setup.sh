@@ -2,6 +2,12 @@
 # Installs everything quarn's development needs on a fresh Debian machine (system packages, build
 # and test tools, the benchmark's libraries), then builds and installs the package itself: the
 # release build, without the test fixture module (scripts/test.sh builds that for itself).
+#
+# Every Python package goes into a virtual environment, never into the machine's interpreter:
+# the checkout's .venv, made from the python3 on PATH (the distribution's or pyenv's), or the
+# venv the user has activated (VIRTUAL_ENV). The other scripts use the same environment
+# (scripts/python-env.sh). Nothing is written outside the checkout, the user's cache folder and
+# the system's package manager.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,16 +15,47 @@ SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
+
+offered() { apt-cache show --no-all-versions "$1" >/dev/null 2>&1; }
+# The clang and compiler-rt (sanitizer and fuzzer runtimes) the release has: its default clang
+# where compiler-rt comes under an unversioned name too (Debian 13; Debian 12 since a point
+# release, clang 14 either way), otherwise the clang version that the default clang stands for,
+# with that version's compiler-rt.
+if offered libclang-rt-dev; then
+  clang_pkgs=(clang libclang-rt-dev)
+else
+  v=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+  clang_pkgs=("clang-${v:-14}" "libclang-rt-${v:-14}-dev")
+fi
+
+# The interpreter the venv is made from (or the activated venv's). The distribution's python3
+# (or none yet) needs Debian's venv support and headers; pyenv's brings both.
+if [ -n "${VIRTUAL_ENV:-}" ] && [ -x "$VIRTUAL_ENV/bin/python" ]; then base=$VIRTUAL_ENV/bin/python
+else base=$(command -v python3 || true); fi
+py_pkgs=()
+if [ -z "$base" ] || [ "$("$base" -c 'import sys; print(sys.base_prefix)')" = /usr ]; then
+  py_pkgs=(python3 python3-venv python3-dev)
+fi
+
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl \
-  clang-14 libclang-rt-14-dev dpkg-dev >/dev/null
+  "${clang_pkgs[@]}" dpkg-dev "${py_pkgs[@]}" >/dev/null
 
-python3 -m pip install -q --upgrade "scikit-build-core>=0.9" cmake ninja pytest mypy
-python3 -m pip install -q -r tests/requirements.txt
+if [ -z "${VIRTUAL_ENV:-}" ] || [ ! -x "$VIRTUAL_ENV/bin/python" ]; then
+  # A .venv whose interpreter has gone (its base interpreter removed) is made anew.
+  if [ ! -x .venv/bin/python ] || ! .venv/bin/python -c '' 2>/dev/null; then
+    python3 -m venv --clear .venv
+  fi
+fi
+. scripts/python-env.sh
+echo "setup: Python packages go into $VIRTUAL_ENV ($("$PYTHON" --version))"
+
+"$PYTHON" -m pip install -q --upgrade "scikit-build-core>=0.9" cmake ninja pytest mypy
+"$PYTHON" -m pip install -q -r tests/requirements.txt
 # The libraries the benchmark compares quarn with.
-python3 -m pip install -q -r bench/requirements.txt
+"$PYTHON" -m pip install -q -r bench/requirements.txt
 # The package itself, for the user: the release wheel of scripts/wheel.sh (no test fixture
 # module), installed. scripts/test.sh builds it again from the same build directory, which then
 # only recompiles what changed.
 QUARN_JOBS=${QUARN_JOBS:-$(nproc)} bash scripts/wheel.sh build/wheel-dist
-python3 -m pip install -q --force-reinstall --no-deps build/wheel-dist/quarn-*.whl
+"$PYTHON" -m pip install -q --force-reinstall --no-deps build/wheel-dist/quarn-*.whl

@@ -3,33 +3,57 @@
 # (plain, then under the sanitizers), short fuzz runs, the stub checks, the Python tests, a
 # smoke run of the benchmark, then the release wheel and its check on a machine without the
 # system's libraries.
+#
+#   scripts/test.sh [--basic] [--debian13]
+#     --basic     only the release build, the C++ tests, the stub checks, the Python tests and the
+#                 benchmark smoke run: no sanitizer, fuzz or wheel steps
+#     --debian13  then the same tree once more on Debian 13, in a debootstrap root
+#                 (scripts/test-debian.sh; root only), with --basic there
+# Python steps run in the environment of scripts/python-env.sh (.venv from scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+basic=0
+debian13=0
+for arg in "$@"; do
+  case "$arg" in
+    --basic) basic=1 ;;
+    --debian13) debian13=1 ;;
+    *) echo "usage: $0 [--basic] [--debian13]" >&2; exit 2 ;;
+  esac
+done
+step() { printf '\n==== %s (at %ds)\n' "$*" "$SECONDS"; }
+. scripts/python-env.sh
 
 jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Core, C++ tests and the extension with its test fixture module, built from this tree into
 # build-test/ and staged as a package there; every Python step below imports that build,
 # never an installed one.
+step "release build with the test fixture module (build-test)"
 QUARN_JOBS=$jobs bash scripts/dev-build.sh test
 export PYTHONPATH=$(pwd)/build-test/stage
-python3 -c 'import sys, quarn; sys.exit(0 if quarn.__file__.startswith(sys.argv[1]) else 1)' "$PYTHONPATH/" ||
+"$PYTHON" -c 'import sys, quarn; sys.exit(0 if quarn.__file__.startswith(sys.argv[1]) else 1)' "$PYTHONPATH/" ||
   { echo "error: quarn does not import from $PYTHONPATH" >&2; exit 1; }
+step "C++ tests"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 # The same C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer (any finding
 # fails), then a short fixed run of every fuzz target over its corpus. One clang build
 # directory serves both, and also builds the sanitized extension for the allocation-failure
 # run further down.
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-clang=$(command -v clang++-14 || command -v clang++)
-CXX=$clang cmake -S . -B build/harden -G Ninja -DQUARN_SANITIZE=address,undefined \
-  -DQUARN_BUILD_FUZZERS=ON -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=ON -DQUARN_TEST_FIXTURES=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/harden -j "$jobs"
-ctest --test-dir build/harden --output-on-failure -j "$jobs"
-QUARN_FUZZ_BUILD_DIR=build/harden QUARN_JOBS=$jobs bash scripts/fuzz.sh --runs 50000
-unset ASAN_OPTIONS UBSAN_OPTIONS
+if [ "$basic" = 0 ]; then
+  step "C++ tests under the sanitizers, and fuzz runs (build/harden)"
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  clang=$(command -v clang++-14 || command -v clang++)
+  CXX=$clang cmake -S . -B build/harden -G Ninja -DQUARN_SANITIZE=address,undefined \
+    -DQUARN_BUILD_FUZZERS=ON -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=ON -DQUARN_TEST_FIXTURES=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build/harden -j "$jobs"
+  ctest --test-dir build/harden --output-on-failure -j "$jobs"
+  QUARN_FUZZ_BUILD_DIR=build/harden QUARN_JOBS=$jobs bash scripts/fuzz.sh --runs 50000
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+fi
 
 # The C++ tests once more under ThreadSanitizer (core and C++ tests only, in a clang build
 # directory of their own): any race fails. The tests that fork or count the process's threads
@@ -43,18 +67,23 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j 
 
 # The committed facade package and stubs must match the generator, and pass stubtest
 # against the staged build.
+step "stub checks"
 QUARN_STUBS_BUILD_DIR=build-test QUARN_STUBTEST_PATH=build-test/stage bash scripts/check-stubs.sh
 
 if [ -d tests/python ] && ls tests/python/test_*.py >/dev/null 2>&1; then
-  (cd tests/python && python3 -m pytest -q -p no:cacheprovider)
+  step "Python tests"
+  (cd tests/python && "$PYTHON" -m pytest -q -p no:cacheprovider)
 fi
 
 # The allocation-failure test once more against the sanitized extension, with the leak
 # checker on: the test asks it after each operation (the interpreter on the plain allocator,
 # so the checker sees every object that holds a reference).
-PYTHONMALLOC=malloc QUARN_ASAN_BUILD_DIR=build/harden CXX=$clang \
-  ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0:halt_on_error=1:detect_stack_use_after_return=0 \
-  bash scripts/asan-pytest.sh test_alloc_failure.py
+if [ "$basic" = 0 ]; then
+  step "allocation-failure test against the sanitized extension"
+  PYTHONMALLOC=malloc QUARN_ASAN_BUILD_DIR=build/harden CXX=$clang \
+    ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0:halt_on_error=1:detect_stack_use_after_return=0 \
+    bash scripts/asan-pytest.sh test_alloc_failure.py
+fi
 
 # The interpreter-exit cases once more against the sanitized extension (every interpreter the
 # test runs gets the sanitizer runtime preloaded).
@@ -62,10 +91,20 @@ QUARN_ASAN_BUILD_DIR=build/harden CXX=$clang bash scripts/asan-pytest.sh test_ex
 
 # A few seconds of the benchmark, so it cannot rot: it fails only when a contender is
 # missing or returns wrong rows, never on timings.
-python3 bench/run.py --smoke --strict --json build/bench-smoke.json
+step "benchmark smoke run"
+"$PYTHON" bench/run.py --smoke --strict --json build/bench-smoke.json
 
 # The release wheel (scripts/wheel.sh), then the wheel as another machine sees it: no system
 # libcurl, OpenSSL or simdjson, the trust store at another distribution's path, installed into
 # fresh venvs of the oldest and newest CPython at hand.
-QUARN_JOBS=$jobs bash scripts/wheel.sh build/wheel-dist
-bash tests/wheel/portable.sh build/wheel-dist/quarn-*.whl
+if [ "$basic" = 0 ]; then
+  step "release wheel and its check without the system's libraries"
+  QUARN_JOBS=$jobs bash scripts/wheel.sh build/wheel-dist
+  bash tests/wheel/portable.sh build/wheel-dist/quarn-*.whl
+fi
+
+# The same tree on Debian 13: set-up and the basic steps in a debootstrap root.
+if [ "$debian13" = 1 ]; then
+  step "Debian 13 root: set-up, release build, C++ and Python tests"
+  QUARN_JOBS=$jobs bash scripts/test-debian.sh trixie
+fi
