@@ -39,7 +39,7 @@ fi
 
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl \
-  "${clang_pkgs[@]}" dpkg-dev "${py_pkgs[@]}" >/dev/null
+  "${clang_pkgs[@]}" dpkg-dev debootstrap "${py_pkgs[@]}" >/dev/null
 
 if [ -z "${VIRTUAL_ENV:-}" ] || [ ! -x "$VIRTUAL_ENV/bin/python" ]; then
   # A .venv whose interpreter has gone (its base interpreter removed) is made anew.
@@ -50,12 +50,13 @@ fi
 . scripts/python-env.sh
 echo "setup: Python packages go into $VIRTUAL_ENV ($("$PYTHON" --version))"
 
-"$PYTHON" -m pip install -q --upgrade "scikit-build-core>=0.9" cmake ninja pytest mypy
+"$PYTHON" -m pip install -q --upgrade pip "scikit-build-core>=0.9" cmake ninja pytest mypy
 "$PYTHON" -m pip install -q -r tests/requirements.txt
 # The libraries the benchmark compares quarn with.
 "$PYTHON" -m pip install -q -r bench/requirements.txt
-# The package itself, for the user: the release wheel of scripts/wheel.sh (no test fixture
-# module), installed. scripts/test.sh builds it again from the same build directory, which then
-# only recompiles what changed.
-QUARN_JOBS=${QUARN_JOBS:-$(nproc)} bash scripts/wheel.sh build/wheel-dist
-"$PYTHON" -m pip install -q --force-reinstall --no-deps build/wheel-dist/quarn-*.whl
+# The package itself, for the user: the release build from this checkout against the system's
+# libraries (as `pip install .` builds it; no test fixture module), installed into the
+# environment. Its build directory is kept, so running the set-up again only recompiles what
+# changed. scripts/test.sh builds the portable wheel (scripts/wheel.sh) for itself.
+CMAKE_BUILD_PARALLEL_LEVEL=${QUARN_JOBS:-$(nproc)} "$PYTHON" -m pip install -q --no-build-isolation \
+  --config-settings=build-dir=build/release .

@@ -53,17 +53,18 @@ if [ "$basic" = 0 ]; then
   ctest --test-dir build/harden --output-on-failure -j "$jobs"
   QUARN_FUZZ_BUILD_DIR=build/harden QUARN_JOBS=$jobs bash scripts/fuzz.sh --runs 50000
   unset ASAN_OPTIONS UBSAN_OPTIONS
-fi
 
-# The C++ tests once more under ThreadSanitizer (core and C++ tests only, in a clang build
-# directory of their own): any race fails. The tests that fork or count the process's threads
-# are left out: the sanitizer cannot start threads in a child forked from several, and keeps a
-# thread of its own.
-CXX=$clang cmake -S . -B build/tsan -G Ninja -DQUARN_SANITIZE=thread -DQUARN_BUILD_TESTS=ON \
-  -DQUARN_BUILD_EXTENSION=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/tsan -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" \
-  -E 'Workspace\.(LargeParserIsKeptSharedAndReleased|NoThreadIsLeftOnceNothingIsKept|ChildForkedWhileTheReaperWaitsReadsLargeReplies)'
+  # The C++ tests once more under ThreadSanitizer (core and C++ tests only, in a clang build
+  # directory of their own): any race fails. The tests that fork or count the process's threads
+  # are left out: the sanitizer cannot start threads in a child forked from several, and keeps a
+  # thread of its own.
+  step "C++ tests under ThreadSanitizer (build/tsan)"
+  CXX=$clang cmake -S . -B build/tsan -G Ninja -DQUARN_SANITIZE=thread -DQUARN_BUILD_TESTS=ON \
+    -DQUARN_BUILD_EXTENSION=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build/tsan -j "$jobs"
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" \
+    -E 'Workspace\.(LargeParserIsKeptSharedAndReleased|NoThreadIsLeftOnceNothingIsKept|ChildForkedWhileTheReaperWaitsReadsLargeReplies)'
+fi
 
 # The committed facade package and stubs must match the generator, and pass stubtest
 # against the staged build.
@@ -83,11 +84,11 @@ if [ "$basic" = 0 ]; then
   PYTHONMALLOC=malloc QUARN_ASAN_BUILD_DIR=build/harden CXX=$clang \
     ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0:halt_on_error=1:detect_stack_use_after_return=0 \
     bash scripts/asan-pytest.sh test_alloc_failure.py
+  # The interpreter-exit cases once more against the sanitized extension (every interpreter the
+  # test runs gets the sanitizer runtime preloaded).
+  step "interpreter-exit test against the sanitized extension"
+  QUARN_ASAN_BUILD_DIR=build/harden CXX=$clang bash scripts/asan-pytest.sh test_exit.py
 fi
-
-# The interpreter-exit cases once more against the sanitized extension (every interpreter the
-# test runs gets the sanitizer runtime preloaded).
-QUARN_ASAN_BUILD_DIR=build/harden CXX=$clang bash scripts/asan-pytest.sh test_exit.py
 
 # A few seconds of the benchmark, so it cannot rot: it fails only when a contender is
 # missing or returns wrong rows, never on timings.

@@ -256,12 +256,12 @@ if [ "$(cat "$build/cmake/.deps" 2>/dev/null)" != "$prefix" ]; then rm -rf "$bui
 mkdir -p "$build/cmake"; echo "$prefix" > "$build/cmake/.deps"
 PKG_CONFIG_PATH=$prefix/lib/pkgconfig CMAKE_BUILD_PARALLEL_LEVEL=$jobs "$tools/bin/python" -m pip wheel -q --no-deps --no-build-isolation \
   --disable-pip-version-check -w "$build/raw" \
-  -C build-dir="$build/cmake" \
-  -C cmake.define.QUARN_TEST_FIXTURES=OFF \
-  -C cmake.define.CMAKE_PREFIX_PATH="$prefix" \
-  -C cmake.define.OPENSSL_USE_STATIC_LIBS=ON \
-  -C cmake.define.OPENSSL_ROOT_DIR="$prefix" \
-  -C cmake.define.CMAKE_MODULE_LINKER_FLAGS="-static-libstdc++ -Wl,--gc-sections" \
+  --config-settings=build-dir="$build/cmake" \
+  --config-settings=cmake.define.QUARN_TEST_FIXTURES=OFF \
+  --config-settings=cmake.define.CMAKE_PREFIX_PATH="$prefix" \
+  --config-settings=cmake.define.OPENSSL_USE_STATIC_LIBS=ON \
+  --config-settings=cmake.define.OPENSSL_ROOT_DIR="$prefix" \
+  --config-settings=cmake.define.CMAKE_MODULE_LINKER_FLAGS="-static-libstdc++ -Wl,--gc-sections" \
   .
 raw=$(ls "$build"/raw/quarn-*.whl)
 
