@@ -40,6 +40,14 @@ constexpr int kMaxDepth = json::kMaxDepth;
 // largest reply (a bulk dataset, say) for good; replies below it reuse the thread's parser
 // and its already mapped buffers.
 constexpr size_t kLargeBody = size_t(16) << 20;
+// The least capacity of a large parser. Its two buffers (strings: 5/3 of the capacity, structural
+// indexes: 4 bytes a byte) then exceed 32 MiB, the most to which glibc raises its threshold for
+// mapping a request directly: they are always mappings of their own, given back to the system
+// when freed, and their freeing leaves the threshold as it was. Smaller, the string buffer of a
+// body just above kLargeBody could come from the calling thread's arena and stay there.
+// Untouched pages cost address space only.
+constexpr size_t kLargeParserMin = size_t(20) << 20;
+static_assert(5 * (kLargeParserMin / 3) > (size_t(32) << 20), "the string buffer must exceed 32 MiB");
 // Fields per record that the reader's seen-set covers without allocating.
 constexpr uint32_t kInlineSeenWords = 8;
 
@@ -568,6 +576,11 @@ class ParserFor {
       if (!large_) large_.reset(new (std::nothrow) od::parser());
       // Without memory for even the parser object, a parser of this frame fails as it would.
       if (!large_) fallback_.emplace();
+      od::parser& p = get();
+      // A failure here leaves the parser to allocate for the body itself.
+      const size_t capacity = std::max(body_size, kLargeParserMin);
+      if (p.capacity() < capacity && p.allocate(capacity, p.max_depth()) != simdjson::SUCCESS) {
+      }
     }
   }
   ~ParserFor() {

@@ -3,12 +3,15 @@
 #include "record.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "json_value.h"
+#include "pages.h"
 
 namespace quarn::rec {
 
@@ -292,6 +295,20 @@ bool records_equal(const RecordDesc& desc, const void* a, const void* b) {
 
 namespace {
 std::atomic<RowLayoutFn> g_row_layout{nullptr};
+
+// Contiguous records of a large reply are a mapping of their own (pages.h): given back to the
+// system when the list goes, whichever thread drops it.
+unsigned char* storage_alloc(size_t bytes, size_t align) {
+  if (bytes >= pages::kMappedMin) return static_cast<unsigned char*>(pages::map(bytes));
+  return static_cast<unsigned char*>(::operator new(bytes, std::align_val_t(align)));
+}
+
+void storage_free(unsigned char* data, size_t bytes, size_t align) noexcept {
+  if (bytes >= pages::kMappedMin)
+    pages::unmap(data, bytes);
+  else
+    ::operator delete(data, std::align_val_t(align));
+}
 }  // namespace
 
 void set_row_layout(RowLayoutFn fn) { g_row_layout.store(fn, std::memory_order_release); }
@@ -348,7 +365,7 @@ void RecordList::clear() {
 void RecordList::release_storage() {
   clear();
   if (data_ == nullptr) return;
-  ::operator delete(data_, std::align_val_t(desc_->align));
+  storage_free(data_, capacity_ * desc_->size, desc_->align);
   data_ = nullptr;
   capacity_ = 0;
 }
@@ -359,12 +376,13 @@ void RecordList::reserve(size_t n) {
     return;
   }
   if (n <= capacity_) return;
-  auto* grown = static_cast<unsigned char*>(::operator new(n * desc_->size, std::align_val_t(desc_->align)));
+  if (n > SIZE_MAX / desc_->size) throw std::bad_alloc();
+  unsigned char* grown = storage_alloc(n * desc_->size, desc_->align);
   for (size_t i = 0; i < count_; ++i) {
     desc_->move_construct(grown + i * desc_->size, at(i));
     desc_->destroy(at(i));
   }
-  if (data_ != nullptr) ::operator delete(data_, std::align_val_t(desc_->align));
+  if (data_ != nullptr) storage_free(data_, capacity_ * desc_->size, desc_->align);
   data_ = grown;
   capacity_ = n;
 }
