@@ -1,0 +1,73 @@
+"""Memory after a burst of large replies read from many threads: once the results are dropped and
+the large-reply workspace has been released, the process's resident size is back near where it
+started, however many threads read replies at once.
+
+The burst runs in a fresh interpreter (this file run as a program, against a loopback server of
+this module's own), so that nothing else the suite has done shows in its resident size."""
+
+import json
+import os
+import subprocess
+import sys
+
+from test_workspace import EXCHANGE, SMALL, large_reply
+
+THREADS = 16
+CALLS = 3 * THREADS
+# Growth of the resident size over the start, after the burst and the workspace's release, that
+# the process may keep: the interpreter's own caches and the threads' allocator state. Memory
+# left in the threads' allocator arenas by the replies would be hundreds of megabytes.
+KEPT_LIMIT = 64 << 20
+RUN_LIMIT = 120  # seconds for the whole program
+
+
+def test_a_threaded_burst_of_large_replies_gives_its_memory_back():
+    from conftest import LocalServer
+
+    server = LocalServer()
+    try:
+        server.reply(EXCHANGE, large_reply())
+        server.reply(SMALL, [{"symbol": "A", "price": 1.5, "change": 0.5, "volume": 1}])
+        run = subprocess.run([sys.executable, os.path.abspath(__file__), server.base_url],
+                             capture_output=True, text=True, timeout=RUN_LIMIT)
+    finally:
+        server.close()
+    assert run.returncode == 0, run.stderr
+    rss = json.loads(run.stdout)
+    assert rss["after"] - rss["start"] < KEPT_LIMIT, rss
+
+
+def _rss() -> int:
+    with open("/proc/self/status") as fh:
+        for line in fh:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+    raise RuntimeError("no VmRSS")
+
+
+def _burst(base_url: str) -> dict:
+    import gc
+    import time
+    from concurrent.futures import ThreadPoolExecutor
+
+    import quarn
+    from quarn._native._testing import _workspace_kept
+    from workspace_program import IDLE, ROWS
+
+    client = quarn.QuarnClient(base_url=base_url, token="t")
+    client.quote.short("A")  # connection and caches set up before the start figure
+    gc.collect()
+    start = _rss()
+    with ThreadPoolExecutor(THREADS) as pool:
+        counts = list(pool.map(lambda _: len(client.quote.exchange("NASDAQ")), range(CALLS)))
+    assert counts == [ROWS] * CALLS
+    end = time.monotonic() + IDLE + 10
+    while _workspace_kept():
+        assert time.monotonic() < end, "the workspace was not released"
+        time.sleep(0.05)
+    gc.collect()
+    return {"start": start, "after": _rss()}
+
+
+if __name__ == "__main__":
+    print(json.dumps(_burst(sys.argv[1])))
