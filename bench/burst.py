@@ -6,7 +6,7 @@ quarn's large-reply workspace to be released. Each contender runs in a fresh int
 reply, and the table shows its resident size at the start, the peak during the burst, after the
 idle wait, and after a `malloc_trim(0)` (what the allocator still holds but does not use).
 
-    python3 bench/burst.py                 # 18 MB exchange and 33 MB batch replies, about a minute
+    python3 bench/burst.py                 # 21 MB exchange and 33 MB batch replies, minutes
     python3 bench/burst.py --smoke         # small replies and few calls: seconds
 
 Not a test: nothing is asserted. `--json PATH` writes the figures as well.
@@ -136,7 +136,7 @@ def main(argv: list[str] | None = None) -> int:
     ap.add_argument("--json", help="also write the figures here")
     args = ap.parse_args(argv)
 
-    exchange_rows, batch_rows, calls = (3000, 1000, 32) if args.smoke else (300_000, 100_000, 160)
+    exchange_rows, batch_rows, calls = (3000, 1000, 32) if args.smoke else (300_000, 90_000, 160)
     calls = args.calls or calls
     keys = [k.strip() for k in args.contenders.split(",") if k.strip()]
     unknown = [k for k in keys if k not in LABELS]

@@ -1,0 +1,77 @@
+// Text blocks (text_blocks.h): a block is one mapping, a header with the count of its live
+// texts (plus one while it is the calling thread's open block), then the texts, each after a
+// pointer back to its block.
+#include "text_blocks.h"
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+
+#include "pages.h"
+
+namespace quarn {
+
+namespace {
+
+struct Block {
+  std::atomic<size_t> refs;
+  size_t length;  // of the mapping
+  size_t used;    // bytes handed out, header included
+};
+
+constexpr size_t kHeader = (sizeof(Block) + 7) & ~size_t(7);
+
+thread_local bool t_active = false;
+thread_local Block* t_open = nullptr;
+
+void drop(Block* b) noexcept {
+  if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) pages::unmap(b, b->length);
+}
+
+// Closes the thread's open block: its texts alone keep it from now on.
+void close_open() noexcept {
+  if (Block* b = t_open) {
+    t_open = nullptr;
+    drop(b);
+  }
+}
+
+}  // namespace
+
+TextBlockScope::TextBlockScope() noexcept : was_active_(t_active) { t_active = true; }
+
+TextBlockScope::~TextBlockScope() {
+  if (was_active_) return;
+  t_active = false;
+  close_open();
+}
+
+namespace text_blocks {
+
+char* allocate(size_t bytes) {
+  if (!t_active) return nullptr;
+  if (bytes > SIZE_MAX / 2) throw std::bad_alloc();
+  const size_t need = (sizeof(Block*) + bytes + 7) & ~size_t(7);
+  Block* b = t_open;
+  if (b == nullptr || b->length - b->used < need) {
+    const size_t length = pages::round_up(need + kHeader > kTextBlockSize ? need + kHeader : kTextBlockSize);
+    if (length == 0) throw std::bad_alloc();
+    void* mapped = pages::map(length);
+    close_open();
+    b = new (mapped) Block{{1}, length, kHeader};
+    t_open = b;
+  }
+  char* at = reinterpret_cast<char*>(b) + b->used;
+  b->used += need;
+  b->refs.fetch_add(1, std::memory_order_relaxed);
+  *reinterpret_cast<Block**>(at) = b;
+  return at + sizeof(Block*);
+}
+
+void release(const char* text) noexcept {
+  drop(*reinterpret_cast<Block* const*>(text - sizeof(Block*)));
+}
+
+}  // namespace text_blocks
+
+}  // namespace quarn
