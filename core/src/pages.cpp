@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 namespace quarn::pages {
@@ -56,6 +57,48 @@ void* remap(void* p, size_t old_bytes, size_t new_bytes) {
 
 void unmap(void* p, size_t bytes) noexcept {
   if (p != nullptr) munmap(p, round_up(bytes));
+}
+
+void FreeMapping::operator delete(FreeMapping* m, std::destroying_delete_t) noexcept {
+  while (m != nullptr) {
+    FreeMapping* next = m->next;
+    unmap(m, m->length);
+    m = next;
+  }
+}
+
+Mapping take(KeptMappings& kept, size_t bytes) {
+  std::unique_ptr<FreeMapping> head = kept.take();
+  if (!head) return {map(bytes), round_up(bytes)};
+  FreeMapping* m = head.release();
+  if (FreeMapping* rest = m->next) {  // the others stay kept
+    rest->chained = m->chained - m->length;
+    kept.give(std::unique_ptr<FreeMapping>(rest));
+  }
+  Mapping out{m, m->length};
+  if (out.length < bytes) {
+    try {
+      out.data = remap(out.data, out.length, bytes);
+    } catch (...) {
+      unmap(out.data, out.length);
+      throw;
+    }
+    out.length = round_up(bytes);
+  }
+  return out;
+}
+
+void give(KeptMappings& kept, Mapping m, size_t most) noexcept {
+  if (m.data == nullptr) return;
+  auto* fm = new (m.data) FreeMapping{m.length, m.length, nullptr};
+  if (std::unique_ptr<FreeMapping> head = kept.take()) {
+    if (head->chained + m.length <= most) {
+      fm->next = head.release();
+      fm->chained += fm->next->chained;
+    }
+    // else: head is destroyed here, and the newest mapping kept instead
+  }
+  kept.give(std::unique_ptr<FreeMapping>(fm));
 }
 
 void set_map_probe(void (*fn)()) { g_probe.store(fn, std::memory_order_release); }

@@ -9,6 +9,9 @@
 // released, whichever thread releases it, and leaves the allocator's settings as they were.
 #pragma once
 #include <cstddef>
+#include <new>
+
+#include "workspace.h"
 
 namespace quarn::pages {
 
@@ -26,6 +29,28 @@ void* map(size_t bytes);
 void* remap(void* p, size_t old_bytes, size_t new_bytes);
 // Gives the mapping back to the system (nothing for null).
 void unmap(void* p, size_t bytes) noexcept;
+
+// A mapping given up but kept for the next large reply in a workspace slot (workspace.h), which
+// destroys it after the idle time: its header is written into its own first bytes, and further
+// given-up mappings of the same slot may hang from it.
+struct FreeMapping {
+  size_t length;
+  size_t chained;  // bytes of this and every mapping after it
+  FreeMapping* next;
+  static void operator delete(FreeMapping* m, std::destroying_delete_t) noexcept;
+};
+using KeptMappings = workspace::Kept<FreeMapping>;
+
+struct Mapping {
+  void* data;
+  size_t length;
+};
+// A mapping of at least `bytes`: one kept in `kept` when there is one (its pages already faulted
+// in), resized to `bytes` unless it is large enough, else a new one. Throws std::bad_alloc.
+Mapping take(KeptMappings& kept, size_t bytes);
+// Gives the mapping up: kept in `kept` for the next call, with those kept already while they
+// come to no more than `most` bytes in all (else the newest alone is kept).
+void give(KeptMappings& kept, Mapping m, size_t most = 0) noexcept;
 
 // Test builds only: `probe` runs before each mapping is made or grown and may throw
 // std::bad_alloc to fail it, as the fixture fails the library's other allocations.
