@@ -1,6 +1,6 @@
-// The large-reply workspace kept between calls: a reply of many megabytes needs a body buffer
-// and a parser of its size, whose fresh pages cost more to fault in than the reply costs to
-// read. A process-wide slot keeps one of each after a call, so that the next large reply
+// The large-reply workspace kept between calls: a reply of many megabytes needs a body buffer,
+// a parser and storage for its records of its size, whose fresh pages cost more to fault in
+// than the reply costs to read. A process-wide slot keeps one of each after a call, so that the next large reply
 // reuses memory that is already mapped, instead of every thread keeping its own for good.
 //
 // - take() hands out the kept object, if any; a caller that gets nothing makes its own (two
