@@ -579,9 +579,10 @@ class ParserFor {
       // Without memory for even the parser object, a parser of this frame fails as it would.
       if (!large_) fallback_.emplace();
       od::parser& p = get();
-      // A failure here leaves the parser to allocate for the body itself.
       const size_t capacity = std::max(body_size, kLargeParserMin);
-      if (p.capacity() < capacity && p.allocate(capacity, p.max_depth()) != simdjson::SUCCESS) {
+      if (p.capacity() < capacity) {
+        // On a failure the parser allocates for the body alone when it reads it.
+        [[maybe_unused]] simdjson::error_code ignored = p.allocate(capacity, p.max_depth());
       }
     }
   }
