@@ -20,6 +20,7 @@ import gc
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -144,8 +145,8 @@ def main(argv: list[str] | None = None) -> int:
         ap.error(f"unknown contenders: {', '.join(unknown)}")
     loads = [x.strip() for x in args.loads.split(",") if x.strip()]
 
-    signal_exit = __import__("signal")
-    signal_exit.signal(signal_exit.SIGTERM, lambda *_: sys.exit(143))
+    # SIGTERM unwinds through the finally blocks, stopping nginx.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     data_dir = tempfile.mkdtemp(prefix="quarn-burst-data-")
     results: dict[str, dict[str, dict]] = {}
     try:
