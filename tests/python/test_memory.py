@@ -5,10 +5,13 @@ started, however many threads read replies at once.
 The burst runs in a fresh interpreter (this file run as a program, against a loopback server of
 this module's own), so that nothing else the suite has done shows in its resident size."""
 
+import ctypes
 import json
 import os
 import subprocess
 import sys
+
+import pytest
 
 from test_workspace import EXCHANGE, SMALL, large_reply
 
@@ -21,6 +24,8 @@ KEPT_LIMIT = 64 << 20
 RUN_LIMIT = 120  # seconds for the whole program
 
 
+@pytest.mark.skipif(hasattr(ctypes.CDLL(None), "__asan_init"),
+                    reason="the sanitizer's allocator holds freed memory back in its quarantine")
 def test_a_threaded_burst_of_large_replies_gives_its_memory_back():
     from conftest import LocalServer
 
