@@ -8,6 +8,7 @@
 #include <new>
 
 #include "pages.h"
+#include "row_blocks.h"
 
 namespace quarn {
 
@@ -36,6 +37,29 @@ void close_open() noexcept {
   }
 }
 
+// An entry of `bytes` aligned to `align` (8 or 16) after its pointer back to the block.
+char* entry(size_t bytes, size_t align) {
+  if (!t_active) return nullptr;
+  if (bytes > SIZE_MAX / 2) throw std::bad_alloc();
+  const size_t need = (sizeof(Block*) + bytes + align - 1) & ~(align - 1);
+  Block* b = t_open;
+  const auto gap = [&] { return (align - (b->used + sizeof(Block*)) % align) % align; };
+  if (b == nullptr || b->length - b->used < need + gap()) {
+    const size_t length = pages::round_up(need + kHeader > kTextBlockSize ? need + kHeader : kTextBlockSize);
+    if (length == 0) throw std::bad_alloc();
+    void* mapped = pages::map(length);
+    close_open();
+    b = new (mapped) Block{{1}, length, kHeader};
+    t_open = b;
+  }
+  b->used += gap();
+  char* at = reinterpret_cast<char*>(b) + b->used;
+  b->used += need;
+  b->refs.fetch_add(1, std::memory_order_relaxed);
+  *reinterpret_cast<Block**>(at) = b;
+  return at + sizeof(Block*);
+}
+
 }  // namespace
 
 TextBlockScope::TextBlockScope() noexcept : was_active_(t_active) { t_active = true; }
@@ -48,25 +72,9 @@ TextBlockScope::~TextBlockScope() {
 
 namespace text_blocks {
 
-char* allocate(size_t bytes) {
-  if (!t_active) return nullptr;
-  if (bytes > SIZE_MAX / 2) throw std::bad_alloc();
-  const size_t need = (sizeof(Block*) + bytes + 7) & ~size_t(7);
-  Block* b = t_open;
-  if (b == nullptr || b->length - b->used < need) {
-    const size_t length = pages::round_up(need + kHeader > kTextBlockSize ? need + kHeader : kTextBlockSize);
-    if (length == 0) throw std::bad_alloc();
-    void* mapped = pages::map(length);
-    close_open();
-    b = new (mapped) Block{{1}, length, kHeader};
-    t_open = b;
-  }
-  char* at = reinterpret_cast<char*>(b) + b->used;
-  b->used += need;
-  b->refs.fetch_add(1, std::memory_order_relaxed);
-  *reinterpret_cast<Block**>(at) = b;
-  return at + sizeof(Block*);
-}
+char* allocate(size_t bytes) { return entry(bytes, 8); }
+
+void* allocate_aligned(size_t bytes) { return entry(bytes, 16); }
 
 void release(const char* text) noexcept {
   drop(*reinterpret_cast<Block* const*>(text - sizeof(Block*)));

@@ -42,6 +42,33 @@ def test_a_threaded_burst_of_large_replies_gives_its_memory_back():
     assert rss["after"] - rss["start"] < KEPT_LIMIT, rss
 
 
+def test_rows_of_a_large_reply_outlive_each_other_in_any_order(server):
+    # A large reply's large model objects and long texts lie side by side in blocks that go
+    # with the last row: rows kept, copied, pickled and dropped from other threads stay whole.
+    import copy
+    import pickle
+    import threading
+
+    import quarn
+    from test_alloc_failure import ROW
+
+    rows_count = 2000  # over a megabyte of reply
+    server.reply("/stable/testing-samples", [ROW] * rows_count)
+    rows = quarn.QuarnClient(base_url=server.base_url, token="t")._testing.samples(flag=True, quarter=2)
+    assert len(rows) == rows_count
+    expected = rows[0].to_dict()
+    kept = rows[::250]
+    copies = [copy.copy(r) for r in rows[1::500]]
+    dropping = threading.Thread(target=rows.clear)
+    dropping.start()
+    dropping.join()
+    for row in kept + copies + [pickle.loads(pickle.dumps(kept[-1]))]:
+        assert row.to_dict() == expected
+    del kept
+    for row in copies:
+        assert row.to_dict() == expected
+
+
 def _rss() -> int:
     with open("/proc/self/status") as fh:
         for line in fh:
