@@ -88,7 +88,7 @@ Mapping take(KeptMappings& kept, size_t bytes) {
   return out;
 }
 
-void give(KeptMappings& kept, Mapping m, size_t most) noexcept {
+void give(KeptMappings& kept, Mapping m, size_t most, bool while_in_use) noexcept {
   if (m.data == nullptr) return;
   auto* fm = new (m.data) FreeMapping{m.length, m.length, nullptr};
   if (std::unique_ptr<FreeMapping> head = kept.take()) {
@@ -98,7 +98,7 @@ void give(KeptMappings& kept, Mapping m, size_t most) noexcept {
     }
     // else: head is destroyed here, and the newest mapping kept instead
   }
-  kept.give(std::unique_ptr<FreeMapping>(fm));
+  kept.give(std::unique_ptr<FreeMapping>(fm), while_in_use);
 }
 
 void set_map_probe(void (*fn)()) { g_probe.store(fn, std::memory_order_release); }

@@ -50,7 +50,8 @@ struct Mapping {
 Mapping take(KeptMappings& kept, size_t bytes);
 // Gives the mapping up: kept in `kept` for the next call, with those kept already while they
 // come to no more than `most` bytes in all (else the newest alone is kept).
-void give(KeptMappings& kept, Mapping m, size_t most = 0) noexcept;
+// With `while_in_use`, only while the workspace keeps something else (workspace.h).
+void give(KeptMappings& kept, Mapping m, size_t most = 0, bool while_in_use = false) noexcept;
 
 // Test builds only: `probe` runs before each mapping is made or grown and may throw
 // std::bad_alloc to fail it, as the fixture fails the library's other allocations.

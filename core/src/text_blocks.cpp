@@ -25,8 +25,14 @@ constexpr size_t kHeader = (sizeof(Block) + 7) & ~size_t(7);
 thread_local bool t_active = false;
 thread_local Block* t_open = nullptr;
 
+// Blocks whose texts are all gone, kept for the next large reply while the workspace is in use
+// (a program reading large replies back to back then faults in no new pages for them).
+constinit pages::KeptMappings kept_blocks;
+constexpr size_t kKeptBlocksMost = size_t(64) << 20;
+
 void drop(Block* b) noexcept {
-  if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) pages::unmap(b, b->length);
+  if (b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    pages::give(kept_blocks, {b, b->length}, kKeptBlocksMost, true);
 }
 
 // Closes the thread's open block: its texts alone keep it from now on.
@@ -47,9 +53,9 @@ char* entry(size_t bytes, size_t align) {
   if (b == nullptr || b->length - b->used < need + gap()) {
     const size_t length = pages::round_up(need + kHeader > kTextBlockSize ? need + kHeader : kTextBlockSize);
     if (length == 0) throw std::bad_alloc();
-    void* mapped = pages::map(length);
+    const pages::Mapping m = pages::take(kept_blocks, length);
     close_open();
-    b = new (mapped) Block{{1}, length, kHeader};
+    b = new (m.data) Block{{1}, m.length, kHeader};
     t_open = b;
   }
   b->used += gap();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text_blocks.h"
+#include "workspace.h"
 
 namespace quarn {
 namespace {
@@ -105,7 +106,7 @@ bool mapped(const void* p) {
   return false;
 }
 
-TEST(TextBlocks, LongTextsOfAScopeShareABlockThatGoesWithTheLastOfThem) {
+TEST(TextBlocks, LongTextsOfAScopeShareABlockThatOutlivesNoneOfThem) {
   const std::string text(40, 'x');
   const std::string huge(kTextBlockSize + 1, 'y');  // beyond a block: a block of its own
   std::vector<CompactText> kept;
@@ -130,11 +131,12 @@ TEST(TextBlocks, LongTextsOfAScopeShareABlockThatGoesWithTheLastOfThem) {
   kept.clear();
   EXPECT_TRUE(mapped(block));  // the moved text still holds it
   EXPECT_EQ(moved.view(), text + "60");
-  moved = CompactText("gone");
-  EXPECT_FALSE(mapped(block));
+  moved = CompactText("gone");  // the last text: the block is kept while the workspace is in use
   EXPECT_EQ(copy.view(), text + "0");
   const void* huge_block = huge_kept[0].data();
   huge_kept.clear();
+  workspace::release_kept_workspace();
+  EXPECT_FALSE(mapped(block));
   EXPECT_FALSE(mapped(huge_block));
 }
 
