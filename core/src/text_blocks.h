@@ -3,8 +3,9 @@
 // made on whichever thread runs the call and become model objects that the program drops one by
 // one; from the heap, their texts would be tens of thousands of small chunks in that thread's
 // allocator arena, whose free space the allocator gives back to the system only from the top
-// of a heap. A block goes back to the system once the last text in it is gone, whichever
-// thread drops it.
+// of a heap. Once the last text in a block is gone, whichever thread drops it, the block goes
+// back to the system, or to the workspace (workspace.h) for the next large reply while that
+// keeps something already. The rows of wide models lie in the same blocks (row_blocks.h).
 //
 // Texts come from a block only inside a TextBlockScope on the calling thread (the reading of a
 // large body); everywhere else, and for a text copied later, from the heap as before. Each text
