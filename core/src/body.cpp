@@ -5,17 +5,40 @@
 #include <cstdlib>
 #include <new>
 
+#include "pages.h"
 #include "workspace.h"
 
 namespace quarn {
 
+ByteBuffer::~ByteBuffer() {
+  if (mapped_)
+    pages::unmap(data_, capacity_ + kBodyPadding);
+  else
+    std::free(data_);
+}
+
 void ByteBuffer::reserve(size_t n) {
   if (n <= capacity_ && data_ != nullptr) return;
   if (n > SIZE_MAX - kBodyPadding) throw std::bad_alloc();
-  char* grown = static_cast<char*>(std::realloc(data_, n + kBodyPadding));
-  if (grown == nullptr) throw std::bad_alloc();
-  data_ = grown;
-  capacity_ = n;
+  const size_t bytes = n + kBodyPadding;
+  if (mapped_) {
+    const size_t length = pages::round_up(bytes);
+    data_ = static_cast<char*>(pages::remap(data_, capacity_ + kBodyPadding, length));
+    capacity_ = length - kBodyPadding;
+  } else if (bytes >= pages::kMappedMin) {
+    const size_t length = pages::round_up(bytes);
+    char* mapped = static_cast<char*>(pages::map(length));
+    if (data_ != nullptr) std::memcpy(mapped, data_, size_);
+    std::free(data_);
+    data_ = mapped;
+    capacity_ = length - kBodyPadding;
+    mapped_ = true;
+  } else {
+    char* grown = static_cast<char*>(std::realloc(data_, bytes));
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = grown;
+    capacity_ = n;
+  }
   // Only the padding after the end needs zeroes; touching the whole capacity would cost a
   // pass over it and make every reserved page resident.
   std::memset(data_ + size_, 0, kBodyPadding);

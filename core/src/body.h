@@ -1,5 +1,7 @@
 // Response bodies: one immutable, shared, reference-counted buffer, always followed by
-// kBodyPadding readable bytes so the JSON reader can parse it in place without a copy.
+// kBodyPadding readable bytes so the JSON reader can parse it in place without a copy. A buffer
+// of pages::kMappedMin or more is a mapping of its own (pages.h), grown in place or by moving
+// its pages, and given back to the system with the buffer.
 #pragma once
 #include <cstddef>
 #include <cstdlib>
@@ -16,7 +18,7 @@ class ByteBuffer {
   ByteBuffer() = default;
   ByteBuffer(const ByteBuffer&) = delete;
   ByteBuffer& operator=(const ByteBuffer&) = delete;
-  ~ByteBuffer() { std::free(data_); }
+  ~ByteBuffer();
 
   const char* data() const { return data_ ? data_ : kEmpty; }
   size_t size() const { return size_; }
@@ -36,6 +38,7 @@ class ByteBuffer {
   char* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;  // excluding padding
+  bool mapped_ = false;  // data_ is a mapping of capacity_ + kBodyPadding bytes, else from malloc
 };
 
 using BodyBuffer = std::shared_ptr<const ByteBuffer>;

@@ -20,6 +20,8 @@
 #include <optional>
 
 #include "field_codecs.h"
+#include "pages.h"
+#include "text_blocks.h"
 #include "workspace.h"
 
 namespace quarn {
@@ -40,6 +42,14 @@ constexpr int kMaxDepth = json::kMaxDepth;
 // largest reply (a bulk dataset, say) for good; replies below it reuse the thread's parser
 // and its already mapped buffers.
 constexpr size_t kLargeBody = size_t(16) << 20;
+// The least capacity of a large parser. Its two buffers (strings: 5/3 of the capacity, structural
+// indexes: 4 bytes a byte) then exceed 32 MiB, the most to which glibc raises its threshold for
+// mapping a request directly: they are always mappings of their own, given back to the system
+// when freed, and their freeing leaves the threshold as it was. Smaller, the string buffer of a
+// body just above kLargeBody could come from the calling thread's arena and stay there.
+// Untouched pages cost address space only.
+constexpr size_t kLargeParserMin = size_t(20) << 20;
+static_assert(5 * (kLargeParserMin / 3) > (size_t(32) << 20), "the string buffer must exceed 32 MiB");
 // Fields per record that the reader's seen-set covers without allocating.
 constexpr uint32_t kInlineSeenWords = 8;
 
@@ -586,6 +596,12 @@ class ParserFor {
       if (!large_) large_.reset(new (std::nothrow) od::parser());
       // Without memory for even the parser object, a parser of this frame fails as it would.
       if (!large_) fallback_.emplace();
+      od::parser& p = get();
+      const size_t capacity = std::max(body_size, kLargeParserMin);
+      if (p.capacity() < capacity) {
+        // On a failure the parser allocates for the body alone when it reads it.
+        [[maybe_unused]] simdjson::error_code ignored = p.allocate(capacity, p.max_depth());
+      }
     }
   }
   ~ParserFor() {
@@ -614,6 +630,9 @@ bool for_each_element(const BodyBuffer& body, Expect&& expect, Each&& each) {
   if (b.size() >= 3 && std::memcmp(b.data(), "\xEF\xBB\xBF", 3) == 0) return false;
   ParserFor parser_for(b.size());  // outlives the document and its iterators below
   od::parser& parser = parser_for.get();
+  // The long texts of a large body's records go to text blocks, given back with the last of them.
+  std::optional<TextBlockScope> texts;
+  if (b.size() >= pages::kMappedMin) texts.emplace();
   od::document doc;
   if (parser.iterate(b.data(), b.size(), b.size() + kBodyPadding).get(doc)) return false;
   od::array arr;

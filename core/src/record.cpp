@@ -3,12 +3,15 @@
 #include "record.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "json_value.h"
+#include "pages.h"
 
 namespace quarn::rec {
 
@@ -292,6 +295,41 @@ bool records_equal(const RecordDesc& desc, const void* a, const void* b) {
 
 namespace {
 std::atomic<RowLayoutFn> g_row_layout{nullptr};
+
+// Contiguous records of a large reply are a mapping of their own (pages.h), not the calling
+// thread's heap; once the list goes, it is kept for the next large reply's records (whose pages
+// are then already faulted in) until the workspace's idle release gives it back to the system.
+constinit pages::KeptMappings kept_records;
+
+// Room for `n` records of `size` bytes; `n` grows to all that a kept mapping holds.
+unsigned char* storage_alloc(size_t& n, size_t size, size_t align) {
+  if (n > SIZE_MAX / size) throw std::bad_alloc();
+  const size_t bytes = n * size;
+  if (bytes < pages::kMappedMin) return static_cast<unsigned char*>(::operator new(bytes, std::align_val_t(align)));
+  pages::Mapping m = pages::take(kept_records, bytes);
+  // storage_free finds the length again from the capacity: whole records up to the mapping's
+  // end round up to it unless a record is larger than a page, and then the mapping is resized.
+  const size_t all = m.length / size;
+  if (pages::round_up(all * size) == m.length) {
+    n = all;
+  } else if (pages::round_up(bytes) != m.length) {
+    try {
+      m.data = pages::remap(m.data, m.length, bytes);
+    } catch (...) {
+      pages::unmap(m.data, m.length);
+      throw;
+    }
+  }
+  return static_cast<unsigned char*>(m.data);
+}
+
+void storage_free(unsigned char* data, size_t n, size_t size, size_t align) noexcept {
+  const size_t bytes = n * size;
+  if (bytes >= pages::kMappedMin)
+    pages::give(kept_records, {data, pages::round_up(bytes)});
+  else
+    ::operator delete(data, std::align_val_t(align));
+}
 }  // namespace
 
 void set_row_layout(RowLayoutFn fn) { g_row_layout.store(fn, std::memory_order_release); }
@@ -348,7 +386,7 @@ void RecordList::clear() {
 void RecordList::release_storage() {
   clear();
   if (data_ == nullptr) return;
-  ::operator delete(data_, std::align_val_t(desc_->align));
+  storage_free(data_, capacity_, desc_->size, desc_->align);
   data_ = nullptr;
   capacity_ = 0;
 }
@@ -359,12 +397,12 @@ void RecordList::reserve(size_t n) {
     return;
   }
   if (n <= capacity_) return;
-  auto* grown = static_cast<unsigned char*>(::operator new(n * desc_->size, std::align_val_t(desc_->align)));
+  unsigned char* grown = storage_alloc(n, desc_->size, desc_->align);
   for (size_t i = 0; i < count_; ++i) {
     desc_->move_construct(grown + i * desc_->size, at(i));
     desc_->destroy(at(i));
   }
-  if (data_ != nullptr) ::operator delete(data_, std::align_val_t(desc_->align));
+  if (data_ != nullptr) storage_free(data_, capacity_, desc_->size, desc_->align);
   data_ = grown;
   capacity_ = n;
 }

@@ -147,12 +147,12 @@ void* Slot::take() noexcept {
   return std::exchange(item_, nullptr);
 }
 
-void Slot::give(void* item) noexcept {
+void Slot::give(void* item, bool while_in_use) noexcept {
   if (item == nullptr) return;
   Keeper& k = Keeper::get();
   {
     std::lock_guard<std::mutex> lock(k.mu);
-    if (item_ == nullptr && k.ensure_reaper()) {
+    if (item_ == nullptr && (!while_in_use || k.reaper_running) && k.ensure_reaper()) {
       if (!listed_) {
         next_ = k.slots;
         k.slots = this;

@@ -21,6 +21,7 @@
 #include "decode_json.h"
 #include "endpoint.h"
 #include "model.h"
+#include "pages.h"
 #include "record.h"
 #include "registry.h"
 #include "workspace.h"
@@ -528,6 +529,10 @@ namespace quarn::py::testing {
 int install(PyObject* root) {
   PyObject* module = PyObject_GetAttrString(root, "_testing");
   if (module == nullptr) return -1;
+  // Buffers mapped from the system count as allocations too.
+  pages::set_map_probe([] {
+    if (fail_here(Fault::Memory)) throw std::bad_alloc();
+  });
   int rc = 0;
   for (PyMethodDef* def : {&kFieldKinds, &kDecodeFailure, &kFailAllocation, &kFailEntry, &kCallFailingSlot,
                            &kEntryTables, &kWorkspaceKept}) {

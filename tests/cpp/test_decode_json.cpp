@@ -15,6 +15,7 @@
 #include "field_codecs.h"
 #include "json_value.h"
 #include "responses/quote.h"
+#include "workspace.h"
 
 namespace quarn::records {
 
@@ -783,6 +784,31 @@ TEST(DecodeJson, RemainderTakesWhatTheTypedFieldsLeave) {
 namespace {
 
 // The developers' diagnosis names the row, the field path, its kind and the byte offset.
+// A large reply's records lie in one mapping, kept once the list goes and reused by the next
+// large reply (its pages already faulted in) until the workspace is released.
+TEST(DecodeJson, LargeRepliesReuseTheKeptRecordMapping) {
+  const std::string row = quote_with("name", "\"A company name beyond the inline limit\"");
+  const std::string one = row.substr(1, row.size() - 2);
+  std::string body = "[" + one;
+  for (int i = 1; i < 20000; ++i) body += "," + one;
+  body += "]";
+  quarn::workspace::release_kept_workspace();
+  std::optional<RecordList> first = decode(Quote::desc(), body);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->size(), 20000u);
+  EXPECT_EQ(first->get<Quote>(19999).name.view(), "A company name beyond the inline limit");
+  const void* storage = first->at(0);
+  first.reset();
+  EXPECT_TRUE(quarn::workspace::workspace_kept());
+  std::optional<RecordList> second = decode(Quote::desc(), body);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->at(0), storage);
+  EXPECT_EQ(second->get<Quote>(0).name.view(), "A company name beyond the inline limit");
+  second.reset();
+  quarn::workspace::release_kept_workspace();
+  EXPECT_FALSE(quarn::workspace::workspace_kept());
+}
+
 TEST(DecodeFailure, SaysWhere) {
   using quarn::rec::Kind;
   const std::string good = R"({"symbol":"A","price":1,"change":1,"volume":1})";

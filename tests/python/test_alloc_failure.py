@@ -160,6 +160,16 @@ def test_client_operations(server, name):
         assert len(op()) == 2
 
 
+def test_large_reply_call(server):
+    # A reply this large has its body and its records in mappings of their own, taken from the
+    # system rather than the heap: those fail as every other allocation does.
+    row = b'{"symbol":"S%d","price":1.5,"change":-2,"volume":%d}'
+    server.reply("/stable/batch-exchange-quote", b"[" + b",".join(row % (i, i) for i in range(40000)) + b"]")
+    client = quarn.QuarnClient(base_url=server.base_url, token="t")
+    check(lambda: len(client.quote.exchange("NASDAQ")),
+          ((QuarnTransportError, "request execution failed (endpoint: batch-exchange-quote)"),))
+
+
 @contextlib.contextmanager
 def unraisable_reports():
     """The unraisable reports made in the block, as sys.unraisablehook receives them."""

@@ -1,0 +1,182 @@
+"""Resident memory of a threaded burst of large replies, and what is left after it.
+
+A service that reads large replies from worker threads: 16 threads share one client and make
+160 calls between them, every result dropped at once; then the process idles long enough for
+quarn's large-reply workspace to be released. Each contender runs in a fresh interpreter per
+reply, and the table shows its resident size at the start, the peak during the burst, after the
+idle wait, and after a `malloc_trim(0)` (what the allocator still holds but does not use).
+
+    python3 bench/burst.py                 # 21 MB exchange and 33 MB batch replies, minutes
+    python3 bench/burst.py --smoke         # small replies and few calls: seconds
+
+Not a test: nothing is asserted. `--json PATH` writes the figures as well.
+"""
+
+from __future__ import annotations
+
+import argparse
+import ctypes
+import gc
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from concurrent.futures import ThreadPoolExecutor
+from typing import Any, Callable
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import contenders as C  # noqa: E402
+import server  # noqa: E402
+
+# Longer than the workspace's idle release (5 s) plus the reaper's wake-up.
+IDLE_S = 7.0
+
+
+class HttpClientJson:
+    """http.client + json.loads: one keep-alive connection per thread, rows as dicts."""
+
+    key = "http_json"
+    label = "http.client + json.loads (dicts)"
+
+    def __init__(self, base_url: str):
+        import http.client
+        import urllib.parse
+
+        u = urllib.parse.urlsplit(base_url)
+        self._host, self._port = u.hostname, u.port
+        self._make = http.client.HTTPConnection
+        self._local = threading.local()
+        self._urls = C.Contender(base_url, [C.ONE_SYMBOL])
+
+    def fetch(self, load: str) -> list:
+        conn = getattr(self._local, "conn", None)
+        if conn is None:
+            conn = self._local.conn = self._make(self._host, self._port)
+        url = self._urls.url(load)
+        conn.request("GET", url[url.index("/", len("http://")):], headers={"apikey": C.TOKEN})
+        r = conn.getresponse()
+        body = r.read()
+        if r.status != 200:
+            raise RuntimeError(f"status {r.status}")
+        return json.loads(body)
+
+
+def make_contender(key: str, base_url: str) -> Any:
+    if key == HttpClientJson.key:
+        return HttpClientJson(base_url)
+    return C.BY_KEY[key](base_url, [C.ONE_SYMBOL])
+
+
+LABELS = {HttpClientJson.key: HttpClientJson.label, **{c.key: c.label for c in C.ALL}}
+DEFAULT_CONTENDERS = ["quarn", HttpClientJson.key, "requests_msgspec"]
+
+
+def _rss_kib() -> int:
+    return C._status_kib("VmRSS")
+
+
+def burst_child(key: str, base_url: str, load: str, calls: int, threads: int, idle: float) -> dict:
+    contender = make_contender(key, base_url)
+    fetch: Callable[[str], list] = contender.fetch
+    fetch("short")  # connection, runtime and caches set up before the start figure
+    gc.collect()
+    reset = C._reset_peak()
+    start = _rss_kib()
+    rows = []
+
+    def one(_: int) -> None:
+        got = fetch(load)
+        rows.append(len(got))  # the result itself is dropped here
+
+    t0 = time.perf_counter()
+    with ThreadPoolExecutor(threads) as pool:
+        list(pool.map(one, range(calls)))
+    elapsed = time.perf_counter() - t0
+    gc.collect()
+    peak = C._status_kib("VmHWM")
+    after = _rss_kib()
+    time.sleep(idle)
+    gc.collect()
+    idle_rss = _rss_kib()
+    libc = ctypes.CDLL(None)
+    libc.malloc_trim(0)
+    trimmed = _rss_kib()
+    return {"start_kib": start, "peak_kib": peak if reset else None, "after_burst_kib": after,
+            "after_idle_kib": idle_rss, "after_trim_kib": trimmed, "rows": sorted(set(rows)),
+            "elapsed_s": elapsed}
+
+
+def run_child(key: str, base_url: str, load: str, calls: int, threads: int, idle: float) -> dict:
+    cmd = [sys.executable, os.path.abspath(__file__), "child", key, base_url, load,
+           str(calls), str(threads), str(idle)]
+    out = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
+    if out.returncode != 0:
+        return {"error": (out.stderr.strip().splitlines() or ["failed"])[-1]}
+    return json.loads(out.stdout.strip().splitlines()[-1])
+
+
+def _mb(kib: int | None) -> str:
+    return "-" if kib is None else f"{kib / 1024:.0f} MB"
+
+
+def main(argv: list[str] | None = None) -> int:
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--smoke", action="store_true", help="small replies, few calls")
+    ap.add_argument("--contenders", default=",".join(DEFAULT_CONTENDERS),
+                    help="comma-separated keys, of: " + ", ".join(LABELS))
+    ap.add_argument("--loads", default="exchange,batch", help="exchange, batch or both")
+    ap.add_argument("--calls", type=int, help="calls in the burst (default 160)")
+    ap.add_argument("--threads", type=int, default=16, help="threads sharing one client")
+    ap.add_argument("--idle", type=float, default=IDLE_S, help="seconds idle after the burst")
+    ap.add_argument("--json", help="also write the figures here")
+    args = ap.parse_args(argv)
+
+    exchange_rows, batch_rows, calls = (3000, 1000, 32) if args.smoke else (300_000, 90_000, 160)
+    calls = args.calls or calls
+    keys = [k.strip() for k in args.contenders.split(",") if k.strip()]
+    unknown = [k for k in keys if k not in LABELS]
+    if unknown:
+        ap.error(f"unknown contenders: {', '.join(unknown)}")
+    loads = [x.strip() for x in args.loads.split(",") if x.strip()]
+
+    # SIGTERM unwinds through the finally blocks, stopping nginx.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    data_dir = tempfile.mkdtemp(prefix="quarn-burst-data-")
+    results: dict[str, dict[str, dict]] = {}
+    try:
+        ds = server.generate(data_dir, exchange_rows, batch_rows, indent=None)
+        with server.NginxServer(data_dir, ds) as srv:
+            for load in loads:
+                reply = ds.reply(load)
+                print(f"{load}: {reply.rows:,} rows, {reply.nbytes / 1e6:.0f} MB; "
+                      f"{calls} calls from {args.threads} threads, then {args.idle:g} s idle")
+                print(f"  {'':34} {'start':>8} {'peak':>8} {'idle':>8} {'trimmed':>8} {'burst':>7}")
+                for key in keys:
+                    r = run_child(key, srv.base_url, load, calls, args.threads, args.idle)
+                    results.setdefault(load, {})[key] = r
+                    if "error" in r:
+                        print(f"  {LABELS[key]:34} {r['error']}")
+                        continue
+                    print(f"  {LABELS[key]:34} {_mb(r['start_kib']):>8} {_mb(r['peak_kib']):>8} "
+                          f"{_mb(r['after_idle_kib']):>8} {_mb(r['after_trim_kib']):>8} "
+                          f"{r['elapsed_s']:6.1f}s")
+    finally:
+        shutil.rmtree(data_dir, ignore_errors=True)
+    if args.json:
+        with open(args.json, "w") as fh:
+            json.dump(results, fh, indent=2)
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 8 and sys.argv[1] == "child":
+        _, _, key, url, load, n, t, idle = sys.argv
+        print(json.dumps(burst_child(key, url, load, int(n), int(t), float(idle))))
+        sys.exit(0)
+    sys.exit(main())

@@ -1,0 +1,106 @@
+// Private anonymous mappings for large temporary buffers (pages.h).
+#include "pages.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+namespace quarn::pages {
+
+namespace {
+
+std::atomic<void (*)()> g_probe{nullptr};
+
+size_t page_size() noexcept {
+  static const size_t size = [] {
+    long n = sysconf(_SC_PAGESIZE);
+    return n > 0 ? static_cast<size_t>(n) : size_t(4096);
+  }();
+  return size;
+}
+
+void probe() {
+  if (void (*fn)() = g_probe.load(std::memory_order_acquire)) fn();
+}
+
+}  // namespace
+
+size_t round_up(size_t bytes) noexcept {
+  const size_t page = page_size();
+  if (bytes > SIZE_MAX - page) return 0;
+  return (bytes + page - 1) & ~(page - 1);
+}
+
+void* map(size_t bytes) {
+  probe();
+  const size_t length = round_up(bytes);
+  if (length == 0) throw std::bad_alloc();
+  void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return p;
+}
+
+void* remap(void* p, size_t old_bytes, size_t new_bytes) {
+  probe();
+  const size_t old_length = round_up(old_bytes);
+  const size_t new_length = round_up(new_bytes);
+  if (new_length == 0) throw std::bad_alloc();
+  if (new_length == old_length) return p;
+  void* q = mremap(p, old_length, new_length, MREMAP_MAYMOVE);
+  if (q == MAP_FAILED) throw std::bad_alloc();
+  return q;
+}
+
+void unmap(void* p, size_t bytes) noexcept {
+  if (p != nullptr) munmap(p, round_up(bytes));
+}
+
+void FreeMapping::operator delete(FreeMapping* m, std::destroying_delete_t) noexcept {
+  while (m != nullptr) {
+    FreeMapping* next = m->next;
+    unmap(m, m->length);
+    m = next;
+  }
+}
+
+Mapping take(KeptMappings& kept, size_t bytes) {
+  std::unique_ptr<FreeMapping> head = kept.take();
+  if (!head) return {map(bytes), round_up(bytes)};
+  FreeMapping* m = head.release();
+  if (FreeMapping* rest = m->next) {  // the others stay kept
+    rest->chained = m->chained - m->length;
+    kept.give(std::unique_ptr<FreeMapping>(rest));
+  }
+  Mapping out{m, m->length};
+  if (out.length < bytes) {
+    try {
+      out.data = remap(out.data, out.length, bytes);
+    } catch (...) {
+      unmap(out.data, out.length);
+      throw;
+    }
+    out.length = round_up(bytes);
+  }
+  return out;
+}
+
+void give(KeptMappings& kept, Mapping m, size_t most, bool while_in_use) noexcept {
+  if (m.data == nullptr) return;
+  auto* fm = new (m.data) FreeMapping{m.length, m.length, nullptr};
+  if (std::unique_ptr<FreeMapping> head = kept.take()) {
+    if (head->chained + m.length <= most) {
+      fm->next = head.release();
+      fm->chained += fm->next->chained;
+    }
+    // else: head is destroyed here, and the newest mapping kept instead
+  }
+  kept.give(std::unique_ptr<FreeMapping>(fm), while_in_use);
+}
+
+void set_map_probe(void (*fn)()) { g_probe.store(fn, std::memory_order_release); }
+
+}  // namespace quarn::pages

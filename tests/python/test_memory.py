@@ -1,0 +1,105 @@
+"""Memory after a burst of large replies read from many threads: once the results are dropped and
+the large-reply workspace has been released, the process's resident size is back near where it
+started, however many threads read replies at once.
+
+The burst runs in a fresh interpreter (this file run as a program, against a loopback server of
+this module's own), so that nothing else the suite has done shows in its resident size."""
+
+import ctypes
+import json
+import os
+import subprocess
+import sys
+
+import pytest
+
+from test_workspace import EXCHANGE, SMALL, large_reply
+
+THREADS = 16
+CALLS = 3 * THREADS
+# Growth of the resident size over the start, after the burst and the workspace's release, that
+# the process may keep: the interpreter's own caches and the threads' allocator state. Memory
+# left in the threads' allocator arenas by the replies would be hundreds of megabytes.
+KEPT_LIMIT = 64 << 20
+RUN_LIMIT = 120  # seconds for the whole program
+
+
+@pytest.mark.skipif(hasattr(ctypes.CDLL(None), "__asan_init"),
+                    reason="the sanitizer's allocator holds freed memory back in its quarantine")
+def test_a_threaded_burst_of_large_replies_gives_its_memory_back():
+    from conftest import LocalServer
+
+    server = LocalServer()
+    try:
+        server.reply(EXCHANGE, large_reply())
+        server.reply(SMALL, [{"symbol": "A", "price": 1.5, "change": 0.5, "volume": 1}])
+        run = subprocess.run([sys.executable, os.path.abspath(__file__), server.base_url],
+                             capture_output=True, text=True, timeout=RUN_LIMIT)
+    finally:
+        server.close()
+    assert run.returncode == 0, run.stderr
+    rss = json.loads(run.stdout)
+    assert rss["after"] - rss["start"] < KEPT_LIMIT, rss
+
+
+def test_rows_of_a_large_reply_outlive_each_other_in_any_order(server):
+    # A large reply's large model objects and long texts lie side by side in blocks that go
+    # with the last row: rows kept, copied, pickled and dropped from other threads stay whole.
+    import copy
+    import pickle
+    import threading
+
+    import quarn
+    from test_alloc_failure import ROW
+
+    rows_count = 2000  # over a megabyte of reply
+    server.reply("/stable/testing-samples", [ROW] * rows_count)
+    rows = quarn.QuarnClient(base_url=server.base_url, token="t")._testing.samples(flag=True, quarter=2)
+    assert len(rows) == rows_count
+    expected = rows[0].to_dict()
+    kept = rows[::250]
+    copies = [copy.copy(r) for r in rows[1::500]]
+    dropping = threading.Thread(target=rows.clear)
+    dropping.start()
+    dropping.join()
+    for row in kept + copies + [pickle.loads(pickle.dumps(kept[-1]))]:
+        assert row.to_dict() == expected
+    del kept
+    for row in copies:
+        assert row.to_dict() == expected
+
+
+def _rss() -> int:
+    with open("/proc/self/status") as fh:
+        for line in fh:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) * 1024
+    raise RuntimeError("no VmRSS")
+
+
+def _burst(base_url: str) -> dict:
+    import gc
+    import time
+    from concurrent.futures import ThreadPoolExecutor
+
+    import quarn
+    from quarn._native._testing import _workspace_kept
+    from workspace_program import IDLE, ROWS
+
+    client = quarn.QuarnClient(base_url=base_url, token="t")
+    client.quote.short("A")  # connection and caches set up before the start figure
+    gc.collect()
+    start = _rss()
+    with ThreadPoolExecutor(THREADS) as pool:
+        counts = list(pool.map(lambda _: len(client.quote.exchange("NASDAQ")), range(CALLS)))
+    assert counts == [ROWS] * CALLS
+    end = time.monotonic() + IDLE + 10
+    while _workspace_kept():
+        assert time.monotonic() < end, "the workspace was not released"
+        time.sleep(0.05)
+    gc.collect()
+    return {"start": start, "after": _rss()}
+
+
+if __name__ == "__main__":
+    print(json.dumps(_burst(sys.argv[1])))
