@@ -55,6 +55,16 @@ void* remap(void* p, size_t old_bytes, size_t new_bytes) {
   return q;
 }
 
+void resize_or_unmap(Mapping& m, size_t bytes) {
+  try {
+    m.data = remap(m.data, m.length, bytes);
+  } catch (...) {
+    unmap(m.data, m.length);
+    throw;
+  }
+  m.length = round_up(bytes);
+}
+
 void unmap(void* p, size_t bytes) noexcept {
   if (p != nullptr) munmap(p, round_up(bytes));
 }
@@ -76,15 +86,7 @@ Mapping take(KeptMappings& kept, size_t bytes) {
     kept.give(std::unique_ptr<FreeMapping>(rest));
   }
   Mapping out{m, m->length};
-  if (out.length < bytes) {
-    try {
-      out.data = remap(out.data, out.length, bytes);
-    } catch (...) {
-      unmap(out.data, out.length);
-      throw;
-    }
-    out.length = round_up(bytes);
-  }
+  if (out.length < bytes) resize_or_unmap(out, bytes);
   return out;
 }
 

@@ -18,6 +18,12 @@ namespace quarn::pages {
 // Buffers of this size or more are mapped; smaller ones stay on the heap, where they are cheaper.
 inline constexpr size_t kMappedMin = size_t(1) << 20;
 
+// A mapping and its length in bytes (whole pages).
+struct Mapping {
+  void* data;
+  size_t length;
+};
+
 // `bytes` rounded up to whole pages (what a mapping of that size holds).
 size_t round_up(size_t bytes) noexcept;
 
@@ -27,6 +33,9 @@ void* map(size_t bytes);
 // cannot grow in place (the pages themselves are moved, not copied). Throws std::bad_alloc,
 // leaving the old mapping as it was.
 void* remap(void* p, size_t old_bytes, size_t new_bytes);
+// `m` resized to hold `bytes` (its content kept); when that fails, `m` is given back to the
+// system and std::bad_alloc thrown.
+void resize_or_unmap(Mapping& m, size_t bytes);
 // Gives the mapping back to the system (nothing for null).
 void unmap(void* p, size_t bytes) noexcept;
 
@@ -41,10 +50,6 @@ struct FreeMapping {
 };
 using KeptMappings = workspace::Kept<FreeMapping>;
 
-struct Mapping {
-  void* data;
-  size_t length;
-};
 // A mapping of at least `bytes`: one kept in `kept` when there is one (its pages already faulted
 // in), resized to `bytes` unless it is large enough, else a new one. Throws std::bad_alloc.
 Mapping take(KeptMappings& kept, size_t bytes);

@@ -313,12 +313,7 @@ unsigned char* storage_alloc(size_t& n, size_t size, size_t align) {
   if (pages::round_up(all * size) == m.length) {
     n = all;
   } else if (pages::round_up(bytes) != m.length) {
-    try {
-      m.data = pages::remap(m.data, m.length, bytes);
-    } catch (...) {
-      pages::unmap(m.data, m.length);
-      throw;
-    }
+    pages::resize_or_unmap(m, bytes);
   }
   return static_cast<unsigned char*>(m.data);
 }
