@@ -1,12 +1,11 @@
 // The text a record field holds: 16 bytes, the text inline when it has at most 15 bytes (most
 // of the service's texts: tickers, codes, dates, amounts written as strings), otherwise a heap
 // copy of its own. Half the size of a std::string, and a short text is stored without touching
-// the allocator or a copy loop. Inside a TextBlockScope (the reading of a large reply) the copy
-// lies in a text block (text_blocks.h) instead of a heap allocation of its own.
+// the allocator or a copy loop.
 //
 // Inline: bytes 0..14 hold the text and zeros after it, byte 15 holds 15 - size (so a text of
 // 15 bytes ends in a zero byte as well). Heap: bytes 0..7 the pointer, bytes 8..14 the size,
-// byte 15 kHeapTag (kBlockTag in a text block). Either way data() is followed by a zero byte.
+// byte 15 kHeapTag. Either way data() is followed by a zero byte.
 #pragma once
 #include <bit>
 #include <cstddef>
@@ -17,10 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 #include <vector>
-
-#include "text_blocks.h"
 
 namespace quarn {
 
@@ -65,7 +61,7 @@ class CompactText {
     *this = std::move(fresh);
   }
 
-  bool on_heap() const noexcept { return b_[15] >= kBlockTag; }
+  bool on_heap() const noexcept { return b_[15] == kHeapTag; }
   size_t size() const noexcept {
     if (!on_heap()) return kInline - b_[15];
     uint64_t w;
@@ -95,7 +91,6 @@ class CompactText {
 
  private:
   static constexpr unsigned char kHeapTag = 0xFF;
-  static constexpr unsigned char kBlockTag = 0xFE;
   static constexpr uint64_t kSizeMask = (uint64_t(1) << 56) - 1;
 
   void clear_bytes() noexcept {
@@ -103,10 +98,7 @@ class CompactText {
     b_[15] = static_cast<unsigned char>(kInline);
   }
   void release() noexcept {
-    if (b_[15] == kHeapTag)
-      ::operator delete(const_cast<char*>(data()));
-    else if (b_[15] == kBlockTag)
-      text_blocks::release(data());
+    if (on_heap()) ::operator delete(const_cast<char*>(data()));
   }
   // The inline form of n <= 15 bytes, copied with at most two overlapping loads per width: no
   // call, no loop.
@@ -133,16 +125,11 @@ class CompactText {
       return;
     }
     if (s.size() > kSizeMask) throw std::bad_alloc();
-    unsigned char tag = kBlockTag;
-    char* p = text_blocks::allocate(s.size() + 1);
-    if (p == nullptr) {
-      p = static_cast<char*>(::operator new(s.size() + 1));
-      tag = kHeapTag;
-    }
+    char* p = static_cast<char*>(::operator new(s.size() + 1));
     std::memcpy(p, s.data(), s.size());
     p[s.size()] = '\0';
     std::memcpy(b_, &p, sizeof p);
-    const uint64_t w = static_cast<uint64_t>(s.size()) | (uint64_t(tag) << 56);
+    const uint64_t w = static_cast<uint64_t>(s.size()) | (uint64_t(kHeapTag) << 56);
     std::memcpy(b_ + 8, &w, 8);
   }
 

@@ -20,8 +20,6 @@
 #include <optional>
 
 #include "field_codecs.h"
-#include "pages.h"
-#include "text_blocks.h"
 #include "workspace.h"
 
 namespace quarn {
@@ -630,9 +628,6 @@ bool for_each_element(const BodyBuffer& body, Expect&& expect, Each&& each) {
   if (b.size() >= 3 && std::memcmp(b.data(), "\xEF\xBB\xBF", 3) == 0) return false;
   ParserFor parser_for(b.size());  // outlives the document and its iterators below
   od::parser& parser = parser_for.get();
-  // The long texts of a large body's records go to text blocks, given back with the last of them.
-  std::optional<TextBlockScope> texts;
-  if (b.size() >= pages::kMappedMin) texts.emplace();
   od::document doc;
   if (parser.iterate(b.data(), b.size(), b.size() + kBodyPadding).get(doc)) return false;
   od::array arr;

@@ -70,37 +70,23 @@ void unmap(void* p, size_t bytes) noexcept {
 }
 
 void FreeMapping::operator delete(FreeMapping* m, std::destroying_delete_t) noexcept {
-  while (m != nullptr) {
-    FreeMapping* next = m->next;
-    unmap(m, m->length);
-    m = next;
-  }
+  unmap(m, m->length);
 }
 
 Mapping take(KeptMappings& kept, size_t bytes) {
-  std::unique_ptr<FreeMapping> head = kept.take();
-  if (!head) return {map(bytes), round_up(bytes)};
-  FreeMapping* m = head.release();
-  if (FreeMapping* rest = m->next) {  // the others stay kept
-    rest->chained = m->chained - m->length;
-    kept.give(std::unique_ptr<FreeMapping>(rest));
-  }
-  Mapping out{m, m->length};
+  std::unique_ptr<FreeMapping> kept_one = kept.take();
+  if (!kept_one) return {map(bytes), round_up(bytes)};
+  Mapping out{kept_one.get(), kept_one->length};
+  kept_one.release();  // from here `out` owns the pages
   if (out.length < bytes) resize_or_unmap(out, bytes);
   return out;
 }
 
-void give(KeptMappings& kept, Mapping m, size_t most, bool while_in_use) noexcept {
+void give(KeptMappings& kept, Mapping m) noexcept {
   if (m.data == nullptr) return;
-  auto* fm = new (m.data) FreeMapping{m.length, m.length, nullptr};
-  if (std::unique_ptr<FreeMapping> head = kept.take()) {
-    if (head->chained + m.length <= most) {
-      fm->next = head.release();
-      fm->chained += fm->next->chained;
-    }
-    // else: head is destroyed here, and the newest mapping kept instead
-  }
-  kept.give(std::unique_ptr<FreeMapping>(fm), while_in_use);
+  auto* fm = new (m.data) FreeMapping{m.length};
+  kept.take();  // the one kept before goes back to the system: the newest is kept
+  kept.give(std::unique_ptr<FreeMapping>(fm));
 }
 
 void set_map_probe(void (*fn)()) { g_probe.store(fn, std::memory_order_release); }

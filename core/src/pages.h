@@ -40,23 +40,18 @@ void resize_or_unmap(Mapping& m, size_t bytes);
 void unmap(void* p, size_t bytes) noexcept;
 
 // A mapping given up but kept for the next large reply in a workspace slot (workspace.h), which
-// destroys it after the idle time: its header is written into its own first bytes, and further
-// given-up mappings of the same slot may hang from it.
+// destroys it after the idle time: its header is written into its own first bytes.
 struct FreeMapping {
   size_t length;
-  size_t chained;  // bytes of this and every mapping after it
-  FreeMapping* next;
   static void operator delete(FreeMapping* m, std::destroying_delete_t) noexcept;
 };
 using KeptMappings = workspace::Kept<FreeMapping>;
 
-// A mapping of at least `bytes`: one kept in `kept` when there is one (its pages already faulted
-// in), resized to `bytes` unless it is large enough, else a new one. Throws std::bad_alloc.
+// A mapping of at least `bytes`: the one kept in `kept` when there is one (its pages already
+// faulted in), resized to `bytes` unless it is large enough, else a new one. Throws std::bad_alloc.
 Mapping take(KeptMappings& kept, size_t bytes);
-// Gives the mapping up: kept in `kept` for the next call, with those kept already while they
-// come to no more than `most` bytes in all (else the newest alone is kept).
-// With `while_in_use`, only while the workspace keeps something else (workspace.h).
-void give(KeptMappings& kept, Mapping m, size_t most = 0, bool while_in_use = false) noexcept;
+// Gives the mapping up: kept in `kept` for the next call, in place of one kept already.
+void give(KeptMappings& kept, Mapping m) noexcept;
 
 // Test builds only: `probe` runs before each mapping is made or grown and may throw
 // std::bad_alloc to fail it, as the fixture fails the library's other allocations.

@@ -3,6 +3,9 @@
 #include "workspace.h"
 
 #include <pthread.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <condition_variable>
 #include <mutex>
@@ -88,6 +91,8 @@ struct Keeper {
 #ifdef QUARN_TEST_HOOKS
         reaper_looked.notify_all();
 #endif
+        lock.unlock();
+        give_back_free_heap();
         return;
       }
       const Clock::time_point due = oldest->given_ + kIdleRelease;
@@ -108,6 +113,19 @@ struct Keeper {
       oldest->destroy_(item);
       lock.lock();
     }
+  }
+
+  // The program has stopped reading large replies (or closed its client): what their rows and
+  // texts left free in the C allocator's arenas goes back to the system. glibc returns an
+  // arena's free memory only from the top of its heap, and a thread's arena whose top holds one
+  // live chunk keeps every free page below it, however much that is; after a burst of large
+  // replies from many threads, tens of megabytes. malloc_trim gives the free pages of every
+  // arena back (the chunks stay the allocator's, their pages are faulted in anew when reused).
+  // It runs on this thread, once a reaper ends, never on a call's path.
+  static void give_back_free_heap() noexcept {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
   }
 
   // Destroys every kept object, each without the lock, then wakes the reaper so that it ends.
@@ -147,12 +165,12 @@ void* Slot::take() noexcept {
   return std::exchange(item_, nullptr);
 }
 
-void Slot::give(void* item, bool while_in_use) noexcept {
+void Slot::give(void* item) noexcept {
   if (item == nullptr) return;
   Keeper& k = Keeper::get();
   {
     std::lock_guard<std::mutex> lock(k.mu);
-    if (item_ == nullptr && (!while_in_use || k.reaper_running) && k.ensure_reaper()) {
+    if (item_ == nullptr && k.ensure_reaper()) {
       if (!listed_) {
         next_ = k.slots;
         k.slots = this;

@@ -6,9 +6,7 @@
 // - take() hands out the kept object, if any; a caller that gets nothing makes its own (two
 //   threads reading large replies at once: the second one works as before, on fresh memory).
 // - give() keeps the object when the slot is empty and destroys it otherwise, so at most one
-//   object of each kind is ever kept, whatever the number of threads. With `while_in_use` it
-//   keeps it only while something else is kept already (the workspace is in use), so that a
-//   program dropping results after its workspace went back starts no reaper for them.
+//   object of each kind is ever kept, whatever the number of threads.
 // - A kept object that no call has taken for kIdleRelease is destroyed by a small reaper
 //   thread, and release_kept_workspace() destroys everything kept at once (a client going
 //   away): a program that has stopped reading large replies does not keep their memory.
@@ -40,7 +38,7 @@ class Slot {
   Slot& operator=(const Slot&) = delete;
 
   void* take() noexcept;
-  void give(void* item, bool while_in_use = false) noexcept;
+  void give(void* item) noexcept;
 
  private:
   friend struct Keeper;
@@ -56,7 +54,7 @@ class Kept {
  public:
   constexpr Kept() = default;
   std::unique_ptr<T> take() noexcept { return std::unique_ptr<T>(static_cast<T*>(slot_.take())); }
-  void give(std::unique_ptr<T> item, bool while_in_use = false) noexcept { slot_.give(item.release(), while_in_use); }
+  void give(std::unique_ptr<T> item) noexcept { slot_.give(item.release()); }
 
  private:
   Slot slot_{[](void* p) { delete static_cast<T*>(p); }};

@@ -19,8 +19,6 @@
 #include "json_value.h"
 #include "pyconv.h"
 #include "registry.h"
-#include "row_blocks.h"
-#include "text_blocks.h"
 
 namespace quarn::py {
 
@@ -69,42 +67,17 @@ inline bool visible(const FieldDesc& f) { return (f.flags & rec::kFieldHidden) =
 
 // ---- row blocks ----------------------------------------------------------------------------
 // An instance too large for the interpreter's small-object allocator comes from malloc in any
-// case. Such a model class allocates its instances itself, so the reader can lay out each row,
-// without the interpreter lock, in a block that becomes its object as it is: the header is
-// written when the object is made, the record is already in place. The rows of a large reply
-// lie side by side in the blocks of its reading (row_blocks.h), given back to the system with
-// the last of them; the others come from malloc. The 8 bytes before an instance tell which:
-// the block holding it, or null after a malloc'd prefix of kHeapPrefix bytes.
+// case. Such a model class allocates its instances itself, with malloc, so the reader can lay
+// out each row, without the interpreter lock, in a block that becomes its object as it is:
+// the header is written when the object is made, the record is already in place.
 constexpr size_t kSmallObjectLimit = 512;  // the interpreter's small-object threshold
-constexpr size_t kHeapPrefix = 16;         // keeps the instance 16-byte aligned
 
 bool has_row_blocks(const RecordDesc& desc) {
   return kRecordOffset + desc.size > kSmallObjectLimit && desc.align <= alignof(std::max_align_t);
 }
 
-// Zeroed when `zeroed`; null when out of memory.
-void* heap_block(size_t bytes, bool zeroed) {
-  void* raw = zeroed ? std::calloc(1, kHeapPrefix + bytes) : std::malloc(kHeapPrefix + bytes);
-  if (raw == nullptr) return nullptr;
-  std::memset(raw, 0, kHeapPrefix);
-  return static_cast<char*>(raw) + kHeapPrefix;
-}
-
-void* row_alloc(size_t bytes) {
-  if (void* row = text_blocks::allocate_aligned(bytes)) return row;
-  return heap_block(bytes, false);
-}
-
-void row_free(void* block) {
-  if (block == nullptr) return;
-  auto* p = static_cast<char*>(block);
-  void* holder;
-  std::memcpy(&holder, p - sizeof holder, sizeof holder);
-  if (holder != nullptr)
-    text_blocks::release(p);
-  else
-    std::free(p - kHeapPrefix);
-}
+void* row_alloc(size_t bytes) { return std::malloc(bytes); }
+void row_free(void* block) { std::free(block); }
 
 constexpr rec::RowLayout kRowLayout{static_cast<uint32_t>(kRecordOffset), &row_alloc, &row_free};
 
@@ -117,12 +90,12 @@ PyObject* block_alloc(PyTypeObject* type, Py_ssize_t) {
     PyErr_SetString(PyExc_SystemError, "model class without its record");
     return nullptr;
   }
-  void* block = heap_block(kRecordOffset + it->second->desc->size, true);
+  void* block = std::calloc(1, kRecordOffset + it->second->desc->size);
   if (block == nullptr) return PyErr_NoMemory();
   return PyObject_Init(static_cast<PyObject*>(block), type);
 }
 
-void block_free(void* block) { row_free(block); }
+void block_free(void* block) { std::free(block); }
 
 // A new, empty instance (record not yet constructed).
 PyObject* alloc_instance(PyTypeObject* type) {

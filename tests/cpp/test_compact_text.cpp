@@ -3,15 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
-
-#include "text_blocks.h"
-#include "workspace.h"
 
 namespace quarn {
 namespace {
@@ -90,54 +84,6 @@ TEST(CompactText, ComparesWithStringsAndLists) {
   EXPECT_EQ(list, (std::vector<std::string>{"a", "", "a long text beyond the inline limit"}));
   EXPECT_FALSE(list == (std::vector<std::string>{"a", ""}));
   EXPECT_FALSE(list == (std::vector<std::string>{"a", "x", "a long text beyond the inline limit"}));
-}
-
-// Whether the address lies in one of the process's mappings.
-bool mapped(const void* p) {
-  const auto a = reinterpret_cast<uintptr_t>(p);
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    const size_t dash = line.find('-');
-    const uintptr_t lo = std::stoull(line.substr(0, dash), nullptr, 16);
-    const uintptr_t hi = std::stoull(line.substr(dash + 1), nullptr, 16);
-    if (a >= lo && a < hi) return true;
-  }
-  return false;
-}
-
-TEST(TextBlocks, LongTextsOfAScopeShareABlockThatOutlivesNoneOfThem) {
-  const std::string text(40, 'x');
-  const std::string huge(kTextBlockSize + 1, 'y');  // beyond a block: a block of its own
-  std::vector<CompactText> kept;
-  std::vector<CompactText> huge_kept;
-  {
-    TextBlockScope scope;
-    for (int i = 0; i < 100; ++i) kept.emplace_back(text + std::to_string(i));
-    CompactText dropped(text);
-    huge_kept.emplace_back(huge);
-    kept.emplace_back("short");  // inline as ever
-  }
-  EXPECT_EQ(text_blocks::allocate(8), nullptr);  // outside a scope: texts come from the heap
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(kept[i].view(), text + std::to_string(i));
-  EXPECT_EQ(huge_kept[0].view(), huge);
-  EXPECT_LT(static_cast<size_t>(kept[99].data() - kept[0].data()), kTextBlockSize);  // one block
-
-  const CompactText copy = kept[0];  // a copy made later is a heap copy of its own
-  const void* block = kept[0].data();
-  std::thread([&] { kept.erase(kept.begin(), kept.begin() + 50); }).join();  // dropped elsewhere
-  EXPECT_TRUE(mapped(block));
-  CompactText moved = std::move(kept[10]);  // the 61st text
-  kept.clear();
-  EXPECT_TRUE(mapped(block));  // the moved text still holds it
-  EXPECT_EQ(moved.view(), text + "60");
-  moved = CompactText("gone");  // the last text: the block is kept while the workspace is in use
-  EXPECT_EQ(copy.view(), text + "0");
-  const void* huge_block = huge_kept[0].data();
-  huge_kept.clear();
-  workspace::release_kept_workspace();
-  EXPECT_FALSE(mapped(block));
-  EXPECT_FALSE(mapped(huge_block));
 }
 
 }  // namespace
