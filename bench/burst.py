@@ -21,13 +21,11 @@ import json
 import os
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
-import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
-from typing import Any, Callable
+from typing import Callable
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -38,43 +36,8 @@ import server  # noqa: E402
 IDLE_S = 7.0
 
 
-class HttpClientJson:
-    """http.client + json.loads: one keep-alive connection per thread, rows as dicts."""
-
-    key = "http_json"
-    label = "http.client + json.loads (dicts)"
-
-    def __init__(self, base_url: str):
-        import http.client
-        import urllib.parse
-
-        u = urllib.parse.urlsplit(base_url)
-        self._host, self._port = u.hostname, u.port
-        self._make = http.client.HTTPConnection
-        self._local = threading.local()
-        self._urls = C.Contender(base_url, [C.ONE_SYMBOL])
-
-    def fetch(self, load: str) -> list:
-        conn = getattr(self._local, "conn", None)
-        if conn is None:
-            conn = self._local.conn = self._make(self._host, self._port)
-        url = self._urls.url(load)
-        conn.request("GET", url[url.index("/", len("http://")):], headers={"apikey": C.TOKEN})
-        r = conn.getresponse()
-        body = r.read()
-        if r.status != 200:
-            raise RuntimeError(f"status {r.status}")
-        return json.loads(body)
-
-
-def make_contender(key: str, base_url: str) -> Any:
-    if key == HttpClientJson.key:
-        return HttpClientJson(base_url)
-    return C.BY_KEY[key](base_url, [C.ONE_SYMBOL])
-
-
-LABELS = {HttpClientJson.key: HttpClientJson.label, **{c.key: c.label for c in C.ALL}}
-DEFAULT_CONTENDERS = ["quarn", HttpClientJson.key, "requests_msgspec"]
+LABELS = {key: cls.label for key, cls in C.MEMORY_BY_KEY.items()}
+DEFAULT_CONTENDERS = ["quarn", C.HttpClientJson.key, "requests_msgspec"]
 
 
 def _rss_kib() -> int:
@@ -82,7 +45,7 @@ def _rss_kib() -> int:
 
 
 def burst_child(key: str, base_url: str, load: str, calls: int, threads: int, idle: float) -> dict:
-    contender = make_contender(key, base_url)
+    contender = C.make(key, base_url)
     fetch: Callable[[str], list] = contender.fetch
     fetch("short")  # connection, runtime and caches set up before the start figure
     gc.collect()
@@ -113,15 +76,11 @@ def burst_child(key: str, base_url: str, load: str, calls: int, threads: int, id
 
 
 def run_child(key: str, base_url: str, load: str, calls: int, threads: int, idle: float) -> dict:
-    cmd = [sys.executable, os.path.abspath(__file__), "child", key, base_url, load,
-           str(calls), str(threads), str(idle)]
-    out = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
-    if out.returncode != 0:
-        return {"error": (out.stderr.strip().splitlines() or ["failed"])[-1]}
-    return json.loads(out.stdout.strip().splitlines()[-1])
+    return C.run_fresh(os.path.abspath(__file__),
+                       ["child", key, base_url, load, str(calls), str(threads), str(idle)])
 
 
-def _mb(kib: int | None) -> str:
+def mb(kib: int | None) -> str:
     return "-" if kib is None else f"{kib / 1024:.0f} MB"
 
 
@@ -163,8 +122,8 @@ def main(argv: list[str] | None = None) -> int:
                     if "error" in r:
                         print(f"  {LABELS[key]:34} {r['error']}")
                         continue
-                    print(f"  {LABELS[key]:34} {_mb(r['start_kib']):>8} {_mb(r['peak_kib']):>8} "
-                          f"{_mb(r['after_idle_kib']):>8} {_mb(r['after_trim_kib']):>8} "
+                    print(f"  {LABELS[key]:34} {mb(r['start_kib']):>8} {mb(r['peak_kib']):>8} "
+                          f"{mb(r['after_idle_kib']):>8} {mb(r['after_trim_kib']):>8} "
                           f"{r['elapsed_s']:6.1f}s")
     finally:
         shutil.rmtree(data_dir, ignore_errors=True)

@@ -361,6 +361,39 @@ class Urllib3Msgspec(Contender):
         self.pool.clear()
 
 
+class HttpClientJson(Contender):
+    """The standard library alone: http.client + json.loads, one keep-alive connection per
+    thread, rows as dicts. Not among run.py's contenders; the memory cases of burst.py and
+    keep.py read with it."""
+
+    key = "http_json"
+    label = "http.client + json.loads (dicts)"
+    typed = False
+
+    def __init__(self, base_url: str, batch_symbols: list[str]):
+        import http.client
+        import urllib.parse
+
+        super().__init__(base_url, batch_symbols)
+        u = urllib.parse.urlsplit(base_url)
+        self._host, self._port = u.hostname, u.port
+        self._make = http.client.HTTPConnection
+        self._local = threading.local()
+
+    def fetch(self, load: str) -> list:
+        conn = getattr(self._local, "conn", None)
+        if conn is None:
+            conn = self._local.conn = self._make(self._host, self._port)
+        conn.request("GET", self.url(load)[len(self.base_url):], headers={"apikey": TOKEN})
+        r = conn.getresponse()
+        body = r.read()
+        if r.status != 200:
+            raise ConnectionError(f"status {r.status}")
+        return json.loads(body)
+
+    values = RequestsJson.values
+
+
 # --- the floor: bytes over a raw socket --------------------------------------------------------
 
 class RawSocket(Contender):
@@ -477,6 +510,14 @@ WIDE_KEYS = ("quarn", "socket_msgspec", "urllib3_msgspec", "requests_msgspec", "
 SCALE_KEYS = ("quarn", "socket_msgspec", "urllib3_msgspec", "requests_msgspec")
 
 
+# Every contender a memory case can run: run.py's and the standard library's.
+MEMORY_BY_KEY: dict[str, type[Contender]] = {**BY_KEY, HttpClientJson.key: HttpClientJson}
+
+
+def make(key: str, base_url: str, batch_symbols: list[str] | None = None) -> Contender:
+    return MEMORY_BY_KEY[key](base_url, batch_symbols or [ONE_SYMBOL])
+
+
 # --- memory, measured in a fresh interpreter ---------------------------------------------------
 
 def _status_kib(field: str) -> int:
@@ -533,6 +574,18 @@ def memory_child(key: str, base_url: str, rows: int, load: str = "exchange") -> 
     del held
     contender.close()
     return out
+
+
+def run_fresh(script: str, args: list[str], timeout: float = 600) -> dict:
+    """Runs `script` with `args` in a fresh interpreter; the JSON object of its last line of
+    output, or {"error": its last line of error output}."""
+    import subprocess
+
+    out = subprocess.run([sys.executable, script, *args], capture_output=True, text=True,
+                         timeout=timeout)
+    if out.returncode != 0:
+        return {"error": (out.stderr.strip().splitlines() or ["failed"])[-1]}
+    return json.loads(out.stdout.strip().splitlines()[-1])
 
 
 def floor_child(base_url: str, load: str, calls: int) -> float:

@@ -74,7 +74,16 @@ def _short_row(rng: random.Random, symbol: str) -> dict:
     return {"symbol": symbol, "price": price, "change": change, "volume": volume}
 
 
-def _full_row(rng: random.Random, symbol: str) -> dict:
+def _long_name(rng: random.Random, lo: int, hi: int) -> str:
+    """A company name of `lo` to `hi` bytes: two or three words, a kind and a suffix."""
+    while True:
+        words = [rng.choice(_NAME_WORDS) for _ in range(rng.choice((2, 3)))]
+        name = " ".join([*words, rng.choice(_NAME_KINDS), rng.choice(_NAME_SUFFIXES)])
+        if lo <= len(name) <= hi:
+            return name
+
+
+def _full_row(rng: random.Random, symbol: str, name_bytes: tuple[int, int] | None = None) -> dict:
     price = _price(rng)
     pct = rng.gauss(0.0, 2.5)
     change = round(price * pct / 100.0, 4)
@@ -85,7 +94,10 @@ def _full_row(rng: random.Random, symbol: str) -> dict:
     year_high = round(max(day_high, price * rng.uniform(1.05, 2.2)), 2)
     shares = rng.lognormvariate(17.5, 1.6)
     market_cap = None if rng.random() < 0.04 else int(price * shares)
-    name = f"{rng.choice(_NAME_WORDS)} {rng.choice(_NAME_KINDS)} {rng.choice(_NAME_SUFFIXES)}"
+    if name_bytes is None:
+        name = f"{rng.choice(_NAME_WORDS)} {rng.choice(_NAME_KINDS)} {rng.choice(_NAME_SUFFIXES)}"
+    else:  # the accent below adds two bytes
+        name = _long_name(rng, name_bytes[0], name_bytes[1] - 2)
     if rng.random() < 0.02:
         name = name.replace(" ", " \u00e9", 1)  # a few non-ASCII names, escaped on the wire
     return {
@@ -185,12 +197,14 @@ WIDE_PATHS = {"balance": "/stable/balance-sheet-statement", "ratios": "/stable/r
 
 def generate(directory: str, exchange_rows: int, batch_rows: int, seed: int = 20241216,
              indent: int | None = 2, wide_rows: dict[str, int] | None = None,
-             scale_sizes: list[int] | None = None) -> Dataset:
-    """Writes the replies into `directory` and describes them."""
+             scale_sizes: list[int] | None = None,
+             name_bytes: tuple[int, int] | None = None) -> Dataset:
+    """Writes the replies into `directory` and describes them. `name_bytes` (lowest, highest)
+    gives the full quotes names of that many bytes instead of the usual 14 to 37."""
     rng = random.Random(seed)
     syms = _symbols(rng, max(exchange_rows, batch_rows))
     short_rows = [_short_row(rng, s) for s in syms[:exchange_rows]]
-    full_rows = [_full_row(rng, s) for s in syms[:batch_rows]]
+    full_rows = [_full_row(rng, s, name_bytes) for s in syms[:batch_rows]]
     one_row = [{"symbol": "AAPL", "price": 250.42, "change": -1.27, "volume": 51234567}]
 
     exchange = Reply(EXCHANGE_PATH, "batch-exchange-quote.json", exchange_rows, fields=SHORT_FIELDS)

@@ -1,8 +1,8 @@
-"""Memory after a burst of large replies read from many threads: once the results are dropped and
-the large-reply workspace has been released, the process's resident size is back near where it
-started, however many threads read replies at once.
+"""Memory after large replies: once a burst's results from many threads are dropped and the
+large-reply workspace has been released, the process's resident size is back near where it
+started; a few rows kept of each of many large replies hold only themselves.
 
-The burst runs in a fresh interpreter (this file run as a program, against a loopback server of
+The calls run in a fresh interpreter (this file run as a program, against a loopback server of
 this module's own), so that nothing else the suite has done shows in its resident size."""
 
 import ctypes
@@ -23,23 +23,52 @@ CALLS = 3 * THREADS
 KEPT_LIMIT = 64 << 20
 RUN_LIMIT = 120  # seconds for the whole program
 
+# Rows kept of each bulk reply, and the replies read.
+KEEP_ROWS = 10
+KEEP_CALLS = 20
+BULK_ROWS = 20_000  # about 42 MB of reply
+BULK = "/stable/balance-sheet-statement-bulk"
+# Growth that 200 kept rows (about 2 kB each with their texts) may bring; a 1 MiB block held
+# for each of them would be 200 MiB.
+KEEP_LIMIT = 50 << 20
 
-@pytest.mark.skipif(hasattr(ctypes.CDLL(None), "__asan_init"),
-                    reason="the sanitizer's allocator holds freed memory back in its quarantine")
-def test_a_threaded_burst_of_large_replies_gives_its_memory_back():
+no_sanitizer = pytest.mark.skipif(hasattr(ctypes.CDLL(None), "__asan_init"),
+                                  reason="the sanitizer's allocator holds freed memory back in its quarantine")
+
+
+def _run(mode: str, replies: dict) -> dict:
     from conftest import LocalServer
 
     server = LocalServer()
     try:
-        server.reply(EXCHANGE, large_reply())
-        server.reply(SMALL, [{"symbol": "A", "price": 1.5, "change": 0.5, "volume": 1}])
-        run = subprocess.run([sys.executable, os.path.abspath(__file__), server.base_url],
+        for path, body in replies.items():
+            server.reply(path, body)
+        run = subprocess.run([sys.executable, os.path.abspath(__file__), mode, server.base_url],
                              capture_output=True, text=True, timeout=RUN_LIMIT)
     finally:
         server.close()
     assert run.returncode == 0, run.stderr
-    rss = json.loads(run.stdout)
+    return json.loads(run.stdout)
+
+
+@no_sanitizer
+def test_a_threaded_burst_of_large_replies_gives_its_memory_back():
+    rss = _run("burst", {EXCHANGE: large_reply(),
+                         SMALL: [{"symbol": "A", "price": 1.5, "change": 0.5, "volume": 1}]})
     assert rss["after"] - rss["start"] < KEPT_LIMIT, rss
+
+
+@no_sanitizer
+def test_a_few_rows_kept_of_each_large_reply_hold_only_themselves():
+    # A watch list: ten rows spread over each of twenty bulk replies kept for good, the rest
+    # dropped. The rows' texts and the rows themselves are read into shared blocks; the kept
+    # rows must not keep the blocks of the rows around them.
+    from test_bulk import SAMPLES
+
+    row = json.dumps(SAMPLES["BulkBalanceSheetStatement"].element()).encode()
+    rss = _run("keep", {BULK: b"[" + b",".join([row] * BULK_ROWS) + b"]"})
+    assert rss["kept"] == KEEP_ROWS * KEEP_CALLS
+    assert rss["after"] - rss["start"] < KEEP_LIMIT, rss
 
 
 def test_rows_of_a_large_reply_outlive_each_other_in_any_order(server):
@@ -101,5 +130,25 @@ def _burst(base_url: str) -> dict:
     return {"start": start, "after": _rss()}
 
 
+def _keep(base_url: str) -> dict:
+    import gc
+
+    import quarn
+
+    client = quarn.QuarnClient(base_url=base_url, token="t")
+    # The warm-up call makes the large-reply workspace, which the calls below reuse: it is in
+    # both figures (its idle release comes only after 5 s without a call).
+    assert len(client.bulk.balance_sheet_statements(2024, "FY")) == BULK_ROWS
+    gc.collect()
+    start = _rss()
+    kept = []
+    for _ in range(KEEP_CALLS):
+        rows = client.bulk.balance_sheet_statements(2024, "FY")
+        kept.extend(rows[i * len(rows) // KEEP_ROWS] for i in range(KEEP_ROWS))
+        del rows
+    gc.collect()
+    return {"start": start, "after": _rss(), "kept": len(kept)}
+
+
 if __name__ == "__main__":
-    print(json.dumps(_burst(sys.argv[1])))
+    print(json.dumps({"burst": _burst, "keep": _keep}[sys.argv[1]](sys.argv[2])))
