@@ -61,8 +61,7 @@ def test_a_threaded_burst_of_large_replies_gives_its_memory_back():
 @no_sanitizer
 def test_a_few_rows_kept_of_each_large_reply_hold_only_themselves():
     # A watch list: ten rows spread over each of twenty bulk replies kept for good, the rest
-    # dropped. The rows' texts and the rows themselves are read into shared blocks; the kept
-    # rows must not keep the blocks of the rows around them.
+    # dropped. The kept rows cost their own size, not the memory their neighbours were read into.
     from test_bulk import SAMPLES
 
     row = json.dumps(SAMPLES["BulkBalanceSheetStatement"].element()).encode()
@@ -72,8 +71,8 @@ def test_a_few_rows_kept_of_each_large_reply_hold_only_themselves():
 
 
 def test_rows_of_a_large_reply_outlive_each_other_in_any_order(server):
-    # A large reply's large model objects and long texts lie side by side in blocks that go
-    # with the last row: rows kept, copied, pickled and dropped from other threads stay whole.
+    # A large reply's large model objects are laid out by the reader and its long texts made
+    # while the reply is read: rows kept, copied, pickled and dropped from other threads stay whole.
     import copy
     import pickle
     import threading
