@@ -89,14 +89,15 @@ def main(argv: list[str] | None = None) -> int:
     ap.add_argument("--smoke", action="store_true", help="small replies, few calls")
     ap.add_argument("--contenders", default=",".join(DEFAULT_CONTENDERS),
                     help="comma-separated keys, of: " + ", ".join(LABELS))
-    ap.add_argument("--loads", default="exchange,batch", help="exchange, batch or both")
+    ap.add_argument("--loads", default="exchange,batch",
+                    help="comma-separated, of: exchange, batch, bulk_balance (the bulk balance sheet)")
     ap.add_argument("--calls", type=int, help="calls in the burst (default 160)")
     ap.add_argument("--threads", type=int, default=16, help="threads sharing one client")
     ap.add_argument("--idle", type=float, default=IDLE_S, help="seconds idle after the burst")
     ap.add_argument("--json", help="also write the figures here")
     args = ap.parse_args(argv)
 
-    exchange_rows, batch_rows, calls = (3000, 1000, 32) if args.smoke else (300_000, 90_000, 160)
+    exchange_rows, batch_rows, bulk_rows, calls = (3000, 1000, 1000, 32) if args.smoke else (300_000, 90_000, 20_000, 160)
     calls = args.calls or calls
     keys = [k.strip() for k in args.contenders.split(",") if k.strip()]
     unknown = [k for k in keys if k not in LABELS]
@@ -109,7 +110,8 @@ def main(argv: list[str] | None = None) -> int:
     data_dir = tempfile.mkdtemp(prefix="quarn-burst-data-")
     results: dict[str, dict[str, dict]] = {}
     try:
-        ds = server.generate(data_dir, exchange_rows, batch_rows, indent=None)
+        wide_rows = {"bulk_balance": bulk_rows} if "bulk_balance" in loads else None
+        ds = server.generate(data_dir, exchange_rows, batch_rows, indent=None, wide_rows=wide_rows)
         with server.NginxServer(data_dir, ds) as srv:
             for load in loads:
                 reply = ds.reply(load)
