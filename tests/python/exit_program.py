@@ -1,13 +1,16 @@
-"""A program for test_exit.py, run by each interpreter under test (it needs quarn, nothing else):
+"""A program for test_exit.py, run by each interpreter under test (it needs quarn, built with the
+test fixture module for "build", nothing else):
 
     python exit_program.py CASE BASE_URL
 
 Daemon threads call the service on one client while the main thread ends, with its calls in
 flight: "small" (four threads in back-to-back small calls), "large" (one thread reading large
 replies), "slow" (one thread waiting on slow replies), "exit" (as "small", but the main thread
-ends with sys.exit(3)). The main thread prints LINES lines and "end" without flushing them, so a
-process that dies at exit loses them from stdout's buffer; then it returns (exit status 0) or
-exits with status 3."""
+ends with sys.exit(3)), "build" (four threads whose calls fail as their core client cannot be
+built: the test fixture's allocation failure at each point where the build ends with the
+client's error, found by failing each allocation of a new client's first call in turn). The
+main thread prints LINES lines and "end" without flushing them, so a process that dies at exit
+loses them from stdout's buffer; then it returns (exit status 0) or exits with status 3."""
 
 import random
 import sys
@@ -19,6 +22,35 @@ SMALL = "/stable/quote-short"  # client.quote.short
 LARGE = "/stable/batch-exchange-quote"  # client.quote.exchange, the large reply
 SLOW = "/stable/batch-quote-short"  # client.quote.batch_short, the delayed reply
 WAIT = 20.0  # seconds for the threads' first calls, at most
+BUILD_FAILED = "HTTP client could not be constructed"
+
+
+def build_failures(quarn, base_url):
+    """The allocations of a new client's first call whose failure fails the core client's build
+    with the client's error, counted as the fixture counts them."""
+    from quarn._native import _testing
+
+    points = []
+    for n in range(1, 10000):
+        client = quarn.QuarnClient(base_url=base_url, token="t")
+        fired, outcome = _testing._fail_allocation(n, lambda: client.quote.short("A"))
+        if not fired:
+            if not points:
+                raise SystemExit("no allocation fails the core client's build")
+            return points
+        if type(outcome) is quarn.QuarnConfigError and str(outcome) == BUILD_FAILED:
+            points.append(n)
+    raise SystemExit("the first call still reaches allocation 10000")
+
+
+def failed_build(quarn, client, points):
+    """A call on `client` (never built) with its build failing at one of `points`."""
+    from quarn._native import _testing
+
+    n = random.choice(points)
+    fired, outcome = _testing._fail_allocation(n, lambda: client.quote.short("A"))
+    if not (fired and type(outcome) is quarn.QuarnConfigError and str(outcome) == BUILD_FAILED):
+        raise RuntimeError(f"allocation {n} gave {outcome!r}, not the failed build")
 
 
 def expected_output():
@@ -29,13 +61,15 @@ def main(case, base_url):
     import quarn
 
     client = quarn.QuarnClient(base_url=base_url, token="t")
+    points = build_failures(quarn, base_url) if case == "build" else None  # then `client` is never built
     call = {
         "small": lambda: client.quote.short("A"),
         "exit": lambda: client.quote.short("A"),
         "large": lambda: client.quote.exchange("NASDAQ"),
         "slow": lambda: client.quote.batch_short(["A"]),
+        "build": lambda: failed_build(quarn, client, points),
     }[case]
-    threads = 4 if case in ("small", "exit") else 1
+    threads = 4 if case in ("small", "exit", "build") else 1
     done = [0] * threads
     took = []
     latest = {}  # each thread's last reply, as a program keeps the latest prices

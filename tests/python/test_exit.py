@@ -22,7 +22,7 @@ from test_workspace import large_reply
 RUNS = 10  # of each case in each interpreter
 RUN_LIMIT = 60  # seconds for one run of the program
 PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "exit_program.py")
-CASES = {"small": 0, "large": 0, "slow": 0, "exit": 3}  # case: its exit status
+CASES = {"small": 0, "large": 0, "slow": 0, "exit": 3, "build": 0}  # case: its exit status
 
 
 def interpreters():
