@@ -730,4 +730,14 @@ BodyBuffer make_body(std::string_view text) {
   return buf;
 }
 
+#ifdef QUARN_TEST_HOOKS
+size_t test_kept_large_parser_capacity() noexcept {
+  std::unique_ptr<od::parser> p = large_parser.take();
+  if (!p) return 0;
+  const size_t capacity = p->capacity();
+  large_parser.give(std::move(p));
+  return capacity;
+}
+#endif
+
 }  // namespace quarn

@@ -53,4 +53,10 @@ std::optional<DecodeFailure> decode_failure(const rec::RecordDesc& desc, const B
 // Copies `text` into a new body buffer with the padding the reader needs (tests and tools).
 BodyBuffer make_body(std::string_view text);
 
+#ifdef QUARN_TEST_HOOKS
+// The test build's view of the kept large parser: its capacity, or 0 when none is kept. It
+// stays kept (given back at once, its idle time starting anew).
+size_t test_kept_large_parser_capacity() noexcept;
+#endif
+
 }  // namespace quarn

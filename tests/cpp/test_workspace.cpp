@@ -106,6 +106,21 @@ TEST(Workspace, LargeParserIsKeptSharedAndReleased) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, workspace::kIdleRelease / 2);
 }
 
+// A body just above the large-parser size gets a parser of at least 20 MiB, whatever its own
+// size: both of the parser's buffers (strings: 5/3 of the capacity, indexes: 4 bytes a byte)
+// then exceed 32 MiB, which the C heap always maps on their own.
+TEST(Workspace, LargeParserHasItsLeastCapacity) {
+  const size_t rows = 15800;
+  const BodyBuffer body = make_body(large_reply(rows));
+  ASSERT_GT(body->size(), size_t(16) << 20);
+  ASSERT_LT(body->size(), size_t(17) << 20);
+  workspace::release_kept_workspace();
+  ASSERT_EQ(test_kept_large_parser_capacity(), 0u);
+  ASSERT_TRUE(decodes_rows(body, rows));
+  EXPECT_GE(test_kept_large_parser_capacity(), size_t(20) << 20);
+  workspace::release_kept_workspace();
+}
+
 TEST(Workspace, LargeBodyBufferIsReusedOnceDropped) {
   workspace::release_kept_workspace();
   auto first = large_body_buffer(kKeptBodyMin);

@@ -1,0 +1,227 @@
+// Mapped storage for large buffers: a kept mapping handed out holds the size asked for, a
+// mapping whose resize fails goes back to the system, and contiguous record storage of a
+// megabyte and more is a mapping whose whole length goes back once the workspace is released,
+// whatever sizes of reply it served and on either side of the boundary.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "decode_json.h"
+#include "pages.h"
+#include "record.h"
+#include "responses/quote.h"
+#include "workspace.h"
+
+namespace quarn::records {
+
+// 64 bytes: 16,384 of them fill exactly the size from which record storage is mapped.
+#define TEST_EIGHT_FLOATS_FIELDS(F, FR)                                                       \
+  F(a, "a", F64) F(b, "b", F64) F(c, "c", F64) F(d, "d", F64) F(e, "e", F64) F(f, "f", F64) \
+  F(g, "g", F64) F(h, "h", F64)
+QUARN_DECLARE_RECORD(TestEightFloats, TEST_EIGHT_FLOATS_FIELDS)
+QUARN_DEFINE_RECORD(TestEightFloats, TEST_EIGHT_FLOATS_FIELDS)
+static_assert(sizeof(TestEightFloats) == 64);
+
+}  // namespace quarn::records
+
+namespace {
+
+using namespace quarn;
+namespace pages = quarn::pages;
+
+constexpr size_t kMiB = size_t(1) << 20;
+
+// The mappings of this process, as the kernel lists them: [start, end) of each.
+std::vector<std::pair<uintptr_t, uintptr_t>> mappings() {
+  std::vector<std::pair<uintptr_t, uintptr_t>> out;
+  if (FILE* f = std::fopen("/proc/self/maps", "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+      unsigned long start = 0, end = 0;
+      if (std::sscanf(line, "%lx-%lx", &start, &end) == 2) out.emplace_back(start, end);
+      if (std::strchr(line, '\n') == nullptr) {  // a path longer than the buffer: skip its rest
+        int c;
+        while ((c = std::fgetc(f)) != EOF && c != '\n') {
+        }
+      }
+    }
+    std::fclose(f);
+  }
+  return out;
+}
+
+// Whether any page of [p, p + bytes) is mapped.
+bool mapped(const void* p, size_t bytes) {
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  for (auto [start, end] : mappings())
+    if (start < a + bytes && end > a) return true;
+  return false;
+}
+
+// Whether every page of [p, p + bytes) is mapped.
+bool all_mapped(const void* p, size_t bytes) {
+  uintptr_t next = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t end = next + bytes;
+  for (auto [start, stop] : mappings()) {  // in address order
+    if (start > next) break;
+    if (stop > next) next = stop;
+    if (next >= end) return true;
+  }
+  return false;
+}
+
+// Whether a mapping starts at `p` (a mapping of its own, not a block inside the C heap's).
+bool mapping_starts_at(const void* p) {
+  for (auto [start, end] : mappings())
+    if (start == reinterpret_cast<uintptr_t>(p)) return true;
+  return false;
+}
+
+constinit pages::KeptMappings g_kept;
+
+void fail_mapping() { throw std::bad_alloc(); }
+
+struct FailingMappings {
+  FailingMappings() { pages::set_map_probe(&fail_mapping); }
+  ~FailingMappings() { pages::set_map_probe(nullptr); }
+};
+
+TEST(Pages, TakeHandsOutAMappingOfTheSizeAsked) {
+  struct Case {
+    size_t kept;  // 0: nothing kept
+    size_t asked;
+  } cases[] = {
+      {0, kMiB},
+      {3 * kMiB, kMiB},          // the kept one, as large as it is
+      {kMiB, 3 * kMiB + 1},      // the kept one, grown
+      {kMiB + 1, kMiB + 4097},   // grown by a page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kept " << c.kept << ", asked " << c.asked);
+    void* kept_at = nullptr;
+    if (c.kept) {
+      kept_at = pages::map(c.kept);
+      pages::give(g_kept, {kept_at, pages::round_up(c.kept)});
+    }
+    pages::Mapping m = pages::take(g_kept, c.asked);
+    EXPECT_EQ(g_kept.take(), nullptr);
+    ASSERT_GE(m.length, c.asked);
+    ASSERT_TRUE(all_mapped(m.data, c.asked));
+    if (c.kept >= c.asked) {
+      EXPECT_EQ(m.data, kept_at);
+      EXPECT_EQ(m.length, pages::round_up(c.kept));
+    }
+    auto* bytes = static_cast<unsigned char*>(m.data);
+    bytes[0] = 1;
+    bytes[c.asked - 1] = 2;
+    EXPECT_EQ(bytes[c.asked - 1], 2);
+    pages::unmap(m.data, m.length);
+    EXPECT_FALSE(mapped(m.data, m.length));
+  }
+  workspace::release_kept_workspace();
+}
+
+TEST(Pages, MappingIsGivenBackWhenItsResizeFails) {
+  workspace::release_kept_workspace();
+  {
+    pages::Mapping m{pages::map(kMiB), kMiB};
+    const pages::Mapping old = m;
+    FailingMappings failing;
+    EXPECT_THROW(pages::resize_or_unmap(m, 4 * kMiB), std::bad_alloc);
+    EXPECT_FALSE(mapped(old.data, old.length));
+  }
+  {
+    // Taken from the workspace: the kept one, too small, is not handed out nor kept again.
+    void* kept_at = pages::map(kMiB);
+    pages::give(g_kept, {kept_at, kMiB});
+    FailingMappings failing;
+    EXPECT_THROW(pages::take(g_kept, 4 * kMiB), std::bad_alloc);
+    EXPECT_FALSE(mapped(kept_at, kMiB));
+    EXPECT_EQ(g_kept.take(), nullptr);
+  }
+  EXPECT_FALSE(workspace::workspace_kept());
+}
+
+// `rows` short quotes, all of one length (so that the reader's guess of the count, and the
+// storage reserved from it, are the same on every run), volumes from 100000.
+std::string quotes(size_t rows) {
+  std::string out = "[";
+  for (size_t i = 0; i < rows; ++i) {
+    const std::string n = std::to_string(100000 + i);
+    if (i) out += ',';
+    out += R"({"symbol":"S)" + n + R"(","price":1.5,"change":-2,"volume":)" + n + "}";
+  }
+  return out + "]";
+}
+
+// Smaller replies after a larger one get the larger one's kept storage as it is, all of it: the
+// storage's capacity must cover its whole mapping each time, or part of it is never given back.
+// The records are 40 bytes, and the first reply's storage (about 337,500 records) ends short of
+// its mapping's end: the capacity rounds up to the mapping, it is not the mapping's length.
+TEST(Pages, RecordStorageGoesBackWholeAfterRepliesOfDifferentSizes) {
+  static_assert(sizeof(records::QuoteShort) == 40);
+  workspace::release_kept_workspace();
+  std::vector<std::pair<const void*, size_t>> storage;
+  for (size_t rows : {300000, 120000, 200000}) {
+    SCOPED_TRACE(rows);
+    std::optional<rec::RecordList> list = decode_json<records::QuoteShort>(make_body(quotes(rows)));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), rows);
+    ASSERT_EQ(list->layout(), nullptr);
+    EXPECT_EQ(list->get<records::QuoteShort>(rows - 1).volume, double(100000 + rows - 1));
+    storage.emplace_back(list->at(0), rows * sizeof(records::QuoteShort));
+    EXPECT_EQ(storage.back().first, storage.front().first);
+    EXPECT_TRUE(all_mapped(storage.front().first, storage.front().second));
+  }
+  EXPECT_TRUE(workspace::workspace_kept());
+  workspace::release_kept_workspace();
+  for (auto [at, bytes] : storage) EXPECT_FALSE(mapped(at, bytes)) << "storage at " << at << " still mapped";
+}
+
+// The child's exit code: 0, or the check that failed (10 + case: where the storage came from,
+// 20 + case: whether it was kept once the list went).
+int storage_at_the_boundary() {
+  struct Case {
+    size_t records;
+    bool mapping;
+  } cases[] = {{16383, false}, {16384, true}, {16385, true}};
+  for (int i = 0; i < 3; ++i) {
+    workspace::release_kept_workspace();
+    {
+      rec::RecordList list(&records::TestEightFloats::desc());
+      list.reserve(cases[i].records);
+      if (mapping_starts_at(list.at(0)) != cases[i].mapping) return 10 + i;
+    }
+    // Freed as it was allocated: a mapping is kept for the next large reply, heap storage
+    // (freed to the heap) is not.
+    if (workspace::workspace_kept() != cases[i].mapping) return 20 + i;
+  }
+  workspace::release_kept_workspace();
+  return 0;
+}
+
+// Storage of exactly a megabyte is a mapping, for its allocation and for its free alike. A free
+// that takes another path than the allocation corrupts the heap or crashes: it runs in a child.
+TEST(Pages, RecordStorageOfAMegabyteIsAMapping) {
+  ASSERT_EQ(16384 * records::TestEightFloats::desc().size, pages::kMappedMin);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(storage_at_the_boundary());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "cases 16383, 16384, 16385 records; 1x: storage from the wrong place, "
+                                       "2x: kept or not kept against its kind";
+}
+
+}  // namespace
