@@ -56,7 +56,11 @@ constexpr uint32_t kInlineSeenWords = 8;
 // an error; both are Invalid here, which every reader refuses. This is the one switch over the
 // library's enumeration (with a default for the values a release adds); the reader's switches
 // are over ValueType, so the compiler still checks that they name every type.
-enum class ValueType { Array, Object, String, Number, Boolean, Null, Invalid };
+// The values are the library's own (simdjson 4's `unknown` is 0, the others start at 1 in every
+// release), so the mapping is a range check and no table: with a table, the compiler inlined
+// the object reader into the record reader, whose loop over the members then cost some twenty
+// more instructions a record.
+enum class ValueType { Invalid, Array, Object, Number, String, Boolean, Null };
 
 inline ValueType type_of(od::value& v) {
   od::json_type t;
