@@ -25,7 +25,7 @@ import sys
 import tempfile
 import time
 from concurrent.futures import ThreadPoolExecutor
-from typing import Callable
+from typing import Any, Callable
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -84,6 +84,37 @@ def mb(kib: int | None) -> str:
     return "-" if kib is None else f"{kib / 1024:.0f} MB"
 
 
+def serve_table(prefix: str, generate: Callable[[str], Any], loads: list[str], keys: list[str],
+                headline: Callable[[str, Any], str], columns: str,
+                run: Callable[[str, str, str, Any], dict], cells: Callable[[dict], str],
+                json_path: str | None) -> dict:
+    """Generates the replies into a temporary directory (`generate(dir)` returns the dataset),
+    serves them from a loopback nginx, and runs each contender of `keys` on each reply of
+    `loads` (`run(key, base_url, load, reply)`), printing a line per reply and a row per contender;
+    returns the figures, also written to `json_path` when given."""
+    # SIGTERM unwinds through the finally blocks, stopping nginx.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    data_dir = tempfile.mkdtemp(prefix=prefix)
+    results: dict[str, dict[str, dict]] = {}
+    try:
+        ds = generate(data_dir)
+        with server.NginxServer(data_dir, ds) as srv:
+            for load in loads:
+                reply = ds.reply(load)
+                print(headline(load, reply))
+                print(f"  {'':34} {columns}")
+                for key in keys:
+                    r = run(key, srv.base_url, load, reply)
+                    results.setdefault(load, {})[key] = r
+                    print(f"  {LABELS[key]:34} {r['error'] if 'error' in r else cells(r)}")
+    finally:
+        shutil.rmtree(data_dir, ignore_errors=True)
+    if json_path:
+        with open(json_path, "w") as fh:
+            json.dump(results, fh, indent=2)
+    return results
+
+
 def main(argv: list[str] | None = None) -> int:
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--smoke", action="store_true", help="small replies, few calls")
@@ -105,33 +136,18 @@ def main(argv: list[str] | None = None) -> int:
         ap.error(f"unknown contenders: {', '.join(unknown)}")
     loads = [x.strip() for x in args.loads.split(",") if x.strip()]
 
-    # SIGTERM unwinds through the finally blocks, stopping nginx.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    data_dir = tempfile.mkdtemp(prefix="quarn-burst-data-")
-    results: dict[str, dict[str, dict]] = {}
-    try:
-        wide_rows = {"bulk_balance": bulk_rows} if "bulk_balance" in loads else None
-        ds = server.generate(data_dir, exchange_rows, batch_rows, indent=None, wide_rows=wide_rows)
-        with server.NginxServer(data_dir, ds) as srv:
-            for load in loads:
-                reply = ds.reply(load)
-                print(f"{load}: {reply.rows:,} rows, {reply.nbytes / 1e6:.0f} MB; "
-                      f"{calls} calls from {args.threads} threads, then {args.idle:g} s idle")
-                print(f"  {'':34} {'start':>8} {'peak':>8} {'idle':>8} {'trimmed':>8} {'burst':>7}")
-                for key in keys:
-                    r = run_child(key, srv.base_url, load, calls, args.threads, args.idle)
-                    results.setdefault(load, {})[key] = r
-                    if "error" in r:
-                        print(f"  {LABELS[key]:34} {r['error']}")
-                        continue
-                    print(f"  {LABELS[key]:34} {mb(r['start_kib']):>8} {mb(r['peak_kib']):>8} "
-                          f"{mb(r['after_idle_kib']):>8} {mb(r['after_trim_kib']):>8} "
-                          f"{r['elapsed_s']:6.1f}s")
-    finally:
-        shutil.rmtree(data_dir, ignore_errors=True)
-    if args.json:
-        with open(args.json, "w") as fh:
-            json.dump(results, fh, indent=2)
+    wide_rows = {"bulk_balance": bulk_rows} if "bulk_balance" in loads else None
+    serve_table(
+        "quarn-burst-data-",
+        lambda d: server.generate(d, exchange_rows, batch_rows, indent=None, wide_rows=wide_rows),
+        loads, keys,
+        lambda load, reply: (f"{load}: {reply.rows:,} rows, {reply.nbytes / 1e6:.0f} MB; "
+                             f"{calls} calls from {args.threads} threads, then {args.idle:g} s idle"),
+        f"{'start':>8} {'peak':>8} {'idle':>8} {'trimmed':>8} {'burst':>7}",
+        lambda key, url, load, reply: run_child(key, url, load, calls, args.threads, args.idle),
+        lambda r: (f"{mb(r['start_kib']):>8} {mb(r['peak_kib']):>8} {mb(r['after_idle_kib']):>8} "
+                   f"{mb(r['after_trim_kib']):>8} {r['elapsed_s']:6.1f}s"),
+        args.json)
     return 0
 
 

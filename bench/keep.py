@@ -19,17 +19,14 @@ import argparse
 import gc
 import json
 import os
-import shutil
-import signal
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import contenders as C  # noqa: E402
 import server  # noqa: E402
-from burst import DEFAULT_CONTENDERS, IDLE_S, LABELS, mb  # noqa: E402
+from burst import DEFAULT_CONTENDERS, IDLE_S, LABELS, mb, serve_table  # noqa: E402
 
 KEEP = 10  # rows kept of each reply
 # The full quotes' names, in bytes: as long as the names of a real market's quotes.
@@ -94,33 +91,18 @@ def main(argv: list[str] | None = None) -> int:
     if any(x not in LOADS for x in loads):
         ap.error(f"loads are of: {', '.join(LOADS)}")
 
-    # SIGTERM unwinds through the finally blocks, stopping nginx.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    data_dir = tempfile.mkdtemp(prefix="quarn-keep-data-")
-    results: dict[str, dict[str, dict]] = {}
-    try:
-        ds = server.generate(data_dir, 1, batch_rows, indent=None, name_bytes=NAME_BYTES,
-                             wide_rows={"bulk_balance": bulk_rows})
-        with server.NginxServer(data_dir, ds) as srv:
-            for load in loads:
-                reply = ds.reply(load)
-                print(f"{load}: {reply.rows:,} rows, {reply.nbytes / 1e6:.0f} MB; warm-up, "
-                      f"{idle:g} s idle, {calls} calls keeping {KEEP} rows of each, {idle:g} s idle")
-                print(f"  {'':34} {'baseline':>8} {'calls':>8} {'idle':>8} {'growth':>8} {'time':>7}")
-                for key in keys:
-                    r = run_child(key, srv.base_url, load, reply.rows, calls, idle)
-                    results.setdefault(load, {})[key] = r
-                    if "error" in r:
-                        print(f"  {LABELS[key]:34} {r['error']}")
-                        continue
-                    print(f"  {LABELS[key]:34} {mb(r['baseline_kib']):>8} "
-                          f"{mb(r['after_calls_kib']):>8} {mb(r['after_idle_kib']):>8} "
-                          f"{r['growth_kib'] / 1024:>+5.0f} MB {r['elapsed_s']:6.1f}s")
-    finally:
-        shutil.rmtree(data_dir, ignore_errors=True)
-    if args.json:
-        with open(args.json, "w") as fh:
-            json.dump(results, fh, indent=2)
+    serve_table(
+        "quarn-keep-data-",
+        lambda d: server.generate(d, 1, batch_rows, indent=None, name_bytes=NAME_BYTES,
+                                  wide_rows={"bulk_balance": bulk_rows}),
+        loads, keys,
+        lambda load, reply: (f"{load}: {reply.rows:,} rows, {reply.nbytes / 1e6:.0f} MB; warm-up, "
+                             f"{idle:g} s idle, {calls} calls keeping {KEEP} rows of each, {idle:g} s idle"),
+        f"{'baseline':>8} {'calls':>8} {'idle':>8} {'growth':>8} {'time':>7}",
+        lambda key, url, load, reply: run_child(key, url, load, reply.rows, calls, idle),
+        lambda r: (f"{mb(r['baseline_kib']):>8} {mb(r['after_calls_kib']):>8} {mb(r['after_idle_kib']):>8} "
+                   f"{r['growth_kib'] / 1024:>+5.0f} MB {r['elapsed_s']:6.1f}s"),
+        args.json)
     return 0
 
 
