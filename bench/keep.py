@@ -7,7 +7,7 @@ contender runs in a fresh interpreter per reply: one warm-up call, its result dr
 idle wait, then the baseline; the table shows the resident size at the baseline, after the
 calls, after the idle wait, and the growth (after the idle wait over the baseline).
 
-    python3 bench/keep.py             # 18 MB quote and 40 MB bulk replies, about two minutes
+    python3 bench/keep.py             # 19 MB quote and 40 MB bulk replies, about two minutes
     python3 bench/keep.py --smoke     # small replies, few calls, short waits: seconds
 
 Not a test: nothing is asserted. `--json PATH` writes the figures as well.
