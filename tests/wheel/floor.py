@@ -171,6 +171,8 @@ def check_path(path: str, floor: str) -> bool:
     want = wheel_arch(path)
     if want is None:
         return fail(path, "its platform tag names no single architecture of x86_64 and aarch64")
+    if not zipfile.is_zipfile(path):
+        return fail(path, "not a zip file")
     with tempfile.TemporaryDirectory(prefix="floor-") as tmp, zipfile.ZipFile(path) as z:
         objects = [(f"{path}:{m}", z.extract(m, tmp)) for m in z.namelist() if SHARED_OBJECT.search(m)]
         if not objects:

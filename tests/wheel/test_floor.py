@@ -142,6 +142,12 @@ def test_wheel(tmp_path, objects, case):
     assert all(line.startswith(f"floor: {path}:quarn") and f": {arch}, GLIBC_2." in line for line in passed), passed
 
 
+def test_not_a_zip_file(tmp_path):
+    path = tmp_path / f"quarn-1.0.0-cp310-abi3-{X86}.whl"
+    path.write_bytes(b"not a zip\n")
+    assert floor(path) == (1, [f"floor: FAIL {path}: not a zip file"], [])
+
+
 def test_several_paths_fail_when_one_fails(objects):
     rc, failed, passed = floor(objects["x86_64"], objects["new"], objects["aarch64"])
     assert rc == 1 and len(failed) == 1 and len(passed) == 2
