@@ -114,7 +114,7 @@ def check_object(path: str, floor: str, want_arch: str | None) -> tuple[str | No
         if lib not in POLICY_LIBS and lib != LOADERS[arch]:
             faults.append(f"needs {lib}, outside the manylinux2014 policy's libraries")
     # Packed relative relocations, by every sign of them: loaders before glibc 2.36 do not
-    # apply them (and only glibc 2.36 defines the version that asks for them).
+    # apply them (and the version that asks for them is glibc 2.36's).
     relr = [f"DT_{t}" for t in sorted(set(re.findall(r"\((RELR|RELRSZ)\)", dynamic)))]
     if re.search(r"\]\s+\.relr\.dyn\s", readelf("-S", path)):
         relr.insert(0, "a .relr.dyn section")
