@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -50,10 +51,35 @@ void* remap(void* p, size_t old_bytes, size_t new_bytes) {
   const size_t new_length = round_up(new_bytes);
   if (new_length == 0) throw std::bad_alloc();
   if (new_length == old_length) return p;
+#if defined(MREMAP_MAYMOVE)
   void* q = mremap(p, old_length, new_length, MREMAP_MAYMOVE);
   if (q == MAP_FAILED) throw std::bad_alloc();
   return q;
+#else
+  return remap_by_copy(p, old_length, new_length);
+#endif
 }
+
+#if !defined(MREMAP_MAYMOVE) || defined(QUARN_TEST_HOOKS)
+// Where the system cannot move pages from one mapping to another: a smaller one gives back its
+// last pages in place; a larger one is a new mapping, the content copied, the old one given back
+// (it stays as it was until the new one exists).
+void* remap_by_copy(void* p, size_t old_bytes, size_t new_bytes) {
+  const size_t old_length = round_up(old_bytes);
+  const size_t new_length = round_up(new_bytes);
+  if (new_length == 0) throw std::bad_alloc();
+  if (new_length == old_length) return p;
+  if (new_length < old_length) {
+    munmap(static_cast<char*>(p) + new_length, old_length - new_length);
+    return p;
+  }
+  void* q = mmap(nullptr, new_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (q == MAP_FAILED) throw std::bad_alloc();
+  std::memcpy(q, p, old_length);
+  munmap(p, old_length);
+  return q;
+}
+#endif
 
 void resize_or_unmap(Mapping& m, size_t bytes) {
   try {

@@ -30,9 +30,14 @@ size_t round_up(size_t bytes) noexcept;
 // Fresh zero-filled pages for `bytes` (> 0); throws std::bad_alloc when none can be had.
 void* map(size_t bytes);
 // The mapping at `p` of `old_bytes` resized to `new_bytes`, its content kept; it moves when it
-// cannot grow in place (the pages themselves are moved, not copied). Throws std::bad_alloc,
-// leaving the old mapping as it was.
+// cannot grow in place (where the system can move pages between mappings, Linux's mremap, the
+// pages themselves are moved, not copied; elsewhere the content is copied to a new mapping,
+// remap_by_copy). Throws std::bad_alloc, leaving the old mapping as it was.
 void* remap(void* p, size_t old_bytes, size_t new_bytes);
+// The resize by copy that remap uses on systems without mremap (defined there, and in test
+// builds everywhere so that it is tested beside mremap). Throws std::bad_alloc, leaving the old
+// mapping as it was.
+void* remap_by_copy(void* p, size_t old_bytes, size_t new_bytes);
 // `m` resized to hold `bytes` (its content kept); when that fails, `m` is given back to the
 // system and std::bad_alloc thrown.
 void resize_or_unmap(Mapping& m, size_t bytes);

@@ -225,3 +225,62 @@ TEST(Pages, RecordStorageOfAMegabyteIsAMapping) {
 }
 
 }  // namespace
+
+// Both ways of resizing a mapping: remap (mremap's on Linux) and the copy that systems without
+// mremap use. The content is kept up to the smaller length, the pages added read as zero, and
+// what the old mapping held outside the new one goes back to the system.
+namespace {
+
+using Resize = void* (*)(void*, size_t, size_t);
+const struct Path {
+  const char* name;
+  Resize resize;
+} kPaths[] = {{"remap", &pages::remap}, {"remap_by_copy", &pages::remap_by_copy}};
+
+unsigned char pattern(size_t i) { return static_cast<unsigned char>(i * 131 + (i >> 12) + 1); }
+
+TEST(Pages, ResizeKeepsTheContentOnEitherPath) {
+  const struct Case {
+    size_t from, to;
+  } cases[] = {
+      {kMiB, 3 * kMiB + 1},  // grown, mostly moved
+      {kMiB, kMiB + 4096},   // grown by a page
+      {3 * kMiB, kMiB},      // shrunk
+      {kMiB + 1, kMiB + 2},  // the same pages
+  };
+  for (const Path& path : kPaths) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << path.name << " from " << c.from << " to " << c.to);
+      const size_t from = pages::round_up(c.from), to = pages::round_up(c.to);
+      auto* p = static_cast<unsigned char*>(pages::map(c.from));
+      for (size_t i = 0; i < from; ++i) p[i] = pattern(i);
+      auto* q = static_cast<unsigned char*>(path.resize(p, c.from, c.to));
+      ASSERT_TRUE(all_mapped(q, to));
+      size_t wrong = 0;
+      for (size_t i = 0; i < to; ++i) wrong += q[i] != (i < from ? pattern(i) : 0);
+      EXPECT_EQ(wrong, 0u) << "bytes not kept (or added pages not zero)";
+      if (q != p)
+        EXPECT_FALSE(mapped(p, from)) << "the old mapping is still there";
+      else if (to < from)
+        EXPECT_FALSE(mapped(p + to, from - to)) << "the pages past the new end are still there";
+      pages::unmap(q, to);
+    }
+  }
+}
+
+// A resize the system refuses (more than the address space) leaves the old mapping as it was.
+TEST(Pages, FailedResizeLeavesTheMappingOnEitherPath) {
+  for (const Path& path : kPaths) {
+    SCOPED_TRACE(path.name);
+    auto* p = static_cast<unsigned char*>(pages::map(kMiB));
+    p[0] = 7;
+    p[kMiB - 1] = 9;
+    EXPECT_THROW(path.resize(p, kMiB, SIZE_MAX / 2), std::bad_alloc);
+    ASSERT_TRUE(all_mapped(p, kMiB));
+    EXPECT_EQ(p[0], 7);
+    EXPECT_EQ(p[kMiB - 1], 9);
+    pages::unmap(p, kMiB);
+  }
+}
+
+}  // namespace
