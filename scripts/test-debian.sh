@@ -13,124 +13,22 @@
 # unmounted on exit, also on failure. The root gets the host's trust store (its local CA
 # certificates) and pip configuration, with the local directories that configuration names
 # mounted read-only, so pip inside reaches the same package index as on the host.
+# The root's making and mounts are scripts/debian-root.sh's.
 # Environment: QUARN_JOBS, QUARN_ROOT_DIR, QUARN_DEBIAN_MIRROR (default: the host's first
 # Debian mirror, else deb.debian.org).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/python-env.sh
+. scripts/debian-root.sh
 
 suite=${1:-trixie}
-root=${QUARN_ROOT_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quarn/roots/$suite}
 jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 say() { echo "root $suite: $*"; }
-
-if [ "$(id -u)" != 0 ]; then echo "error: $0 needs root (debootstrap, chroot, mounts)" >&2; exit 1; fi
-for tool in debootstrap git; do
-  command -v "$tool" >/dev/null || { echo "error: $tool is not installed (apt-get install $tool)" >&2; exit 1; }
-done
 git rev-parse --show-toplevel >/dev/null 2>&1 || { echo "error: not a git checkout" >&2; exit 1; }
 
-mirror=${QUARN_DEBIAN_MIRROR:-$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null |
-  grep -o -m 1 -E 'https?://[^ ]*/debian/?( |$)' | tr -d ' ' || true)}
-mirror=${mirror:-http://deb.debian.org/debian}
-
-# ---- mounts: every one is recorded and undone on exit, innermost first ----------------------
-mounts=()
-# Anything still mounted below a directory (a run killed before its clean-up), innermost first.
-unmount_below() {
-  local dir=$1 t
-  while read -r t; do
-    umount -R "$t" 2>/dev/null || umount -R -l "$t" || true
-  done < <(awk -v d="$dir/" 'index($5, d) == 1 { print $5 }' /proc/self/mountinfo | sort -r)
-}
-cleanup() {
-  local i
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    umount -R "${mounts[i]}" 2>/dev/null || umount -R -l "${mounts[i]}" || true
-  done
-  mounts=()
-  unmount_below "$root"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-bind() {  # bind SRC [ro]: SRC at the same path in the root
-  local src=$1 dst=$root$1
-  mkdir -p "$dst"
-  mount --rbind "$src" "$dst"
-  mount --make-rslave "$dst"
-  mounts+=("$dst")
-  if [ "${2:-}" = ro ]; then mount -o remount,bind,ro "$dst"; fi
-}
-# Runs a command in the root, in a clean environment plus the host's pip and trust-store
-# variables (their paths hold the same files in the root).
-in_root() {
-  local env=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8
-             DEBIAN_FRONTEND=noninteractive QUARN_JOBS="$jobs")
-  local v
-  for v in $(compgen -e); do
-    case "$v" in
-      PIP_*|SSL_CERT_FILE|SSL_CERT_DIR|REQUESTS_CA_BUNDLE|CURL_CA_BUNDLE|CI|TERM|http_proxy|https_proxy|no_proxy|HTTP_PROXY|HTTPS_PROXY|NO_PROXY)
-        env+=("$v=${!v}") ;;
-    esac
-  done
-  chroot "$root" /usr/bin/env -i "${env[@]}" "$@"
-}
-
-# ---- the root: made once, then refreshed ----------------------------------------------------
-# One run at a time per root.
-mkdir -p "$(dirname "$root")"
-exec 9>"$root.lock"
-flock -n 9 || { say "waiting for another run with this root"; flock 9; }
-unmount_below "$root"
-unmount_below "$root.new"
-if [ ! -f "$root/.quarn-root-ready" ]; then
-  say "making the root in $root (debootstrap from $mirror)"
-  rm -rf --one-file-system "$root" "$root.new"
-  debootstrap --variant=minbase --include=ca-certificates "$suite" "$root.new" "$mirror" >"$root.new.log" 2>&1 ||
-    { tail -n 30 "$root.new.log"; echo "error: debootstrap failed (log: $root.new.log)" >&2; exit 1; }
-  # No service starts in the root when a package is installed (nginx's, for one).
-  printf '#!/bin/sh\nexit 101\n' >"$root.new/usr/sbin/policy-rc.d"
-  chmod 755 "$root.new/usr/sbin/policy-rc.d"
-  touch "$root.new/.quarn-root-ready"
-  mv "$root.new" "$root"
-  rm -f "$root.new.log"
-fi
-
-bind /proc
-bind /sys
-bind /dev
-
-# The host's trust store: its local CA certificates, added the Debian way, so that the root's
-# bundle keeps them when its ca-certificates package rebuilds it.
-if [ -d /usr/local/share/ca-certificates ]; then
-  rm -rf "$root/usr/local/share/ca-certificates"
-  mkdir -p "$root/usr/local/share"
-  cp -rL /usr/local/share/ca-certificates "$root/usr/local/share/"
-fi
-# The host's pip configuration files, and the local files and directories they name (find-links,
-# file:// indexes, constraints): files copied, directories mounted read-only. A file:// index is
-# mounted with the directory that holds it, as its pages link to files beside it.
-for f in /etc/pip.conf /etc/xdg/pip/pip.conf "$HOME/.config/pip/pip.conf" "$HOME/.pip/pip.conf" ${PIP_CONFIG_FILE:-}; do
-  [ -f "$f" ] || continue
-  dst=$root${f/#$HOME//root}
-  mkdir -p "$(dirname "$dst")"
-  cp "$f" "$dst"
-done
-declare -A seen=()
-while read -r path; do
-  case "$path" in
-    file://*) path=${path#file://}; path=$(dirname "${path%/}") ;;
-    /*) ;;
-    *) continue ;;
-  esac
-  [ "$path" != / ] && [ -z "${seen[$path]:-}" ] || continue
-  seen[$path]=1
-  if [ -d "$path" ]; then bind "$path" ro
-  elif [ -f "$path" ] && [ ! -e "$root$path" ]; then mkdir -p "$(dirname "$root$path")"; cp "$path" "$root$path"
-  fi
-done < <({ "$PYTHON" -m pip config list 2>/dev/null | sed 's/^[^=]*=//'; env | sed -n 's/^PIP_[A-Z_]*=//p'; } |
-         tr -d "'\"" | tr ' ' '\n')
+root_init "$suite"
+root_make
+root_mount_host
 
 say "refreshing packages"
 in_root apt-get update -qq
@@ -138,11 +36,7 @@ in_root apt-get -y -qq dist-upgrade >/dev/null
 in_root update-ca-certificates >/dev/null
 
 say "copying the checkout in"
-rm -rf --one-file-system "$root/root/quarn"
-mkdir -p "$root/root/quarn"
-git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
-  tar -c --null -T - | tar -x -C "$root/root/quarn"
+root_copy_checkout /root/quarn
 
 say "scripts/setup.sh"
 in_root bash -c 'cd /root/quarn && bash scripts/setup.sh'
