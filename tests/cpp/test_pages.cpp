@@ -224,4 +224,22 @@ TEST(Pages, RecordStorageOfAMegabyteIsAMapping) {
                                        "2x: kept or not kept against its kind";
 }
 
+// Two mappings given in a row: the second is kept in place of the first, which goes back to the
+// system, and the next take hands out the second as it is.
+TEST(Pages, TheNewerOfTwoMappingsGivenIsKept) {
+  workspace::release_kept_workspace();
+  void* first = pages::map(kMiB);
+  void* second = pages::map(3 * kMiB);
+  pages::give(g_kept, {first, kMiB});
+  pages::give(g_kept, {second, 3 * kMiB});
+  EXPECT_FALSE(mapped(first, kMiB)) << "the first mapping is still mapped";
+  pages::Mapping m = pages::take(g_kept, 2 * kMiB);
+  EXPECT_EQ(m.data, second);
+  EXPECT_EQ(m.length, 3 * kMiB);
+  EXPECT_TRUE(all_mapped(m.data, m.length));
+  pages::unmap(m.data, m.length);
+  EXPECT_EQ(g_kept.take(), nullptr);
+  EXPECT_FALSE(workspace::workspace_kept());
+}
+
 }  // namespace
