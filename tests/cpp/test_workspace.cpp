@@ -320,8 +320,11 @@ TEST_F(KeeperClock, TheHeapIsTrimmedOnceAsTheReaperEndsNeverDuringCalls) {
 TEST_F(KeeperClock, ATrimHoldsUpNoTakeOrGive) {
   ASSERT_TRUE(workspace::test_wait_reaper_end(10s)) << "an earlier reaper did not end";
   workspace::test_hold_trim(true);
-  keep(0);
-  workspace::release_kept_workspace();  // the reaper finds nothing kept and ends with its trim
+  // The calls run on threads of their own: a held trim on a call's path holds them, not the test.
+  std::thread releasing([] {
+    keep(0);
+    workspace::release_kept_workspace();  // the reaper finds nothing kept and ends with its trim
+  });
   const bool held = workspace::test_wait_trim_held(10s);
   std::atomic<bool> done{false};
   std::thread other([&] {
@@ -333,8 +336,9 @@ TEST_F(KeeperClock, ATrimHoldsUpNoTakeOrGive) {
   });
   const bool finished = within(10s, [&] { return done.load(); });
   workspace::test_hold_trim(false);
+  releasing.join();
   other.join();
-  ASSERT_TRUE(held) << "the reaper did not reach its trim";
+  ASSERT_TRUE(held) << "no trim was reached";
   EXPECT_TRUE(finished) << "a take or give waited for the trim";
   EXPECT_EQ(g_destroyed[1], 0);
 }
