@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -224,10 +226,17 @@ TEST(Pages, RecordStorageOfAMegabyteIsAMapping) {
                                        "2x: kept or not kept against its kind";
 }
 
+constinit workspace::Kept<int> g_other;
+
 // Two mappings given in a row: the second is kept in place of the first, which goes back to the
-// system, and the next take hands out the second as it is.
+// system, and the next take hands out the second as it is. The reaper is started and waiting
+// before the mappings are made, so that no thread of it starting maps memory where the first
+// was (as under the thread sanitizer, whose state for a new thread is mapped by that thread).
 TEST(Pages, TheNewerOfTwoMappingsGivenIsKept) {
   workspace::release_kept_workspace();
+  workspace::test_use_manual_clock(true);
+  g_other.give(std::make_unique<int>(0));
+  workspace::test_advance_clock(std::chrono::milliseconds(0));
   void* first = pages::map(kMiB);
   void* second = pages::map(3 * kMiB);
   pages::give(g_kept, {first, kMiB});
@@ -239,7 +248,8 @@ TEST(Pages, TheNewerOfTwoMappingsGivenIsKept) {
   EXPECT_TRUE(all_mapped(m.data, m.length));
   pages::unmap(m.data, m.length);
   EXPECT_EQ(g_kept.take(), nullptr);
-  EXPECT_FALSE(workspace::workspace_kept());
+  workspace::release_kept_workspace();
+  workspace::test_use_manual_clock(false);
 }
 
 }  // namespace
