@@ -61,6 +61,12 @@ constexpr uint32_t kInlineSeenWords = 8;
 // the object reader into the record reader, whose loop over the members then cost some twenty
 // more instructions a record.
 enum class ValueType { Invalid, Array, Object, Number, String, Boolean, Null };
+static_assert(static_cast<int>(ValueType::Array) == static_cast<int>(od::json_type::array));
+static_assert(static_cast<int>(ValueType::Object) == static_cast<int>(od::json_type::object));
+static_assert(static_cast<int>(ValueType::Number) == static_cast<int>(od::json_type::number));
+static_assert(static_cast<int>(ValueType::String) == static_cast<int>(od::json_type::string));
+static_assert(static_cast<int>(ValueType::Boolean) == static_cast<int>(od::json_type::boolean));
+static_assert(static_cast<int>(ValueType::Null) == static_cast<int>(od::json_type::null));
 
 inline ValueType type_of(od::value& v) {
   od::json_type t;

@@ -29,6 +29,17 @@ struct Keeper {
   Clock::time_point reaper_looked_at{};  // the manual time the reaper last waited at
   std::condition_variable reaper_looked;
   bool fail_reaper_start = false;
+  // The reaper threads and their trims as the tests see them, under a lock of their own that is
+  // never taken around a wait for the keeper's, so that they report a trim run with the keeper's
+  // lock held instead of waiting for it.
+  struct Probe {
+    std::mutex mu;
+    std::condition_variable changed;
+    int reapers = 0;   // reaper threads started and not yet past their trim
+    size_t trims = 0;  // trims begun
+    bool hold = false;  // a trim waits inside while set
+    bool held = false;  // a trim waits inside now
+  } probe;
 #endif
 
   static Keeper& get() noexcept;
@@ -53,6 +64,12 @@ struct Keeper {
     new (&k.mu) std::mutex();
     new (&k.wake) std::condition_variable();
     k.reaper_running = false;
+#ifdef QUARN_TEST_HOOKS
+    new (&k.probe.mu) std::mutex();
+    new (&k.probe.changed) std::condition_variable();
+    k.probe.reapers = 0;
+    k.probe.held = false;
+#endif
     for (Slot* s = k.slots; s != nullptr; s = s->next_)
       if (void* item = std::exchange(s->item_, nullptr)) s->destroy_(item);
   }
@@ -69,6 +86,13 @@ struct Keeper {
       return false;  // without a reaper nothing is kept: it could be kept for good
     }
     reaper_running = true;
+#ifdef QUARN_TEST_HOOKS
+    {
+      // Before the thread can end: it takes the keeper's lock first, which is held here.
+      std::lock_guard<std::mutex> g(probe.mu);
+      ++probe.reapers;
+    }
+#endif
     return true;
   }
 
@@ -93,6 +117,13 @@ struct Keeper {
 #endif
         lock.unlock();
         give_back_free_heap();
+#ifdef QUARN_TEST_HOOKS
+        {
+          std::lock_guard<std::mutex> g(probe.mu);
+          --probe.reapers;
+        }
+        probe.changed.notify_all();
+#endif
         return;
       }
       const Clock::time_point due = oldest->given_ + kIdleRelease;
@@ -122,7 +153,17 @@ struct Keeper {
   // replies from many threads, tens of megabytes. malloc_trim gives the free pages of every
   // arena back (the chunks stay the allocator's, their pages are faulted in anew when reused).
   // It runs on this thread, once a reaper ends, never on a call's path.
-  static void give_back_free_heap() noexcept {
+  void give_back_free_heap() noexcept {
+#ifdef QUARN_TEST_HOOKS
+    {
+      std::unique_lock<std::mutex> g(probe.mu);
+      ++probe.trims;
+      probe.held = probe.hold;
+      probe.changed.notify_all();
+      probe.changed.wait(g, [&] { return !probe.hold; });
+      probe.held = false;
+    }
+#endif
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
@@ -218,6 +259,39 @@ void test_fail_reaper_start(bool fail) noexcept {
   Keeper& k = Keeper::get();
   std::lock_guard<std::mutex> lock(k.mu);
   k.fail_reaper_start = fail;
+}
+
+size_t test_trim_count() noexcept {
+  Keeper& k = Keeper::get();
+  std::lock_guard<std::mutex> g(k.probe.mu);
+  return k.probe.trims;
+}
+
+bool test_reaper_running() noexcept {
+  Keeper& k = Keeper::get();
+  std::lock_guard<std::mutex> g(k.probe.mu);
+  return k.probe.reapers > 0;
+}
+
+void test_hold_trim(bool hold) noexcept {
+  Keeper& k = Keeper::get();
+  {
+    std::lock_guard<std::mutex> g(k.probe.mu);
+    k.probe.hold = hold;
+  }
+  k.probe.changed.notify_all();
+}
+
+bool test_wait_trim_held(std::chrono::milliseconds limit) noexcept {
+  Keeper& k = Keeper::get();
+  std::unique_lock<std::mutex> g(k.probe.mu);
+  return k.probe.changed.wait_for(g, limit, [&] { return k.probe.held; });
+}
+
+bool test_wait_reaper_end(std::chrono::milliseconds limit) noexcept {
+  Keeper& k = Keeper::get();
+  std::unique_lock<std::mutex> g(k.probe.mu);
+  return k.probe.changed.wait_for(g, limit, [&] { return k.probe.reapers == 0; });
 }
 #endif
 

@@ -20,6 +20,7 @@
 // Nothing here throws: take, give and the release run in destructors and in the reaper thread.
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <memory>
 
 namespace quarn::workspace {
@@ -76,6 +77,17 @@ bool workspace_kept() noexcept;
 void test_use_manual_clock(bool on) noexcept;
 void test_advance_clock(std::chrono::milliseconds by) noexcept;
 void test_fail_reaper_start(bool fail) noexcept;
+// The trims of the C heap begun so far (each reaper's, once it ends), and whether a reaper thread
+// is running: from its start to the end of its trim.
+size_t test_trim_count() noexcept;
+bool test_reaper_running() noexcept;
+// While held, a reaper that reaches its trim waits there until released; test_wait_trim_held()
+// waits until one does, test_wait_reaper_end() until no reaper is running. Both give up after
+// `limit`, returning false, so that a reaper that never gets there fails a test instead of
+// stalling it.
+void test_hold_trim(bool hold) noexcept;
+bool test_wait_trim_held(std::chrono::milliseconds limit) noexcept;
+bool test_wait_reaper_end(std::chrono::milliseconds limit) noexcept;
 #endif
 
 }  // namespace quarn::workspace

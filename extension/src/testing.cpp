@@ -2,8 +2,8 @@
 // hold every field kind, in the private module quarn._native._testing, and one method over
 // every enumerated and boolean argument kind, reached as `client._testing`; with helpers for
 // tests: _field_kinds(cls), _decode_failure(cls, body), the fault injection of the exception
-// barrier (_fail_allocation, _fail_entry, _call_failing_slot, _entry_tables) and
-// _workspace_kept(). None of it is in the stubs or in any __all__; nothing outside the tests
+// barrier (_fail_allocation, _fail_entry, _call_failing_slot, _entry_tables), _workspace_kept()
+// and _reaper_running(). None of it is in the stubs or in any __all__; nothing outside the tests
 // uses it.
 #include "testing.h"
 
@@ -481,6 +481,13 @@ PyObject* workspace_kept(PyObject*, PyObject*) { return PyBool_FromLong(quarn::w
 PyMethodDef kWorkspaceKept = {"_workspace_kept", quarn::py::method<&workspace_kept, "_workspace_kept">(), METH_NOARGS,
                               "_workspace_kept()\n--\n\n"};
 
+// Whether a reaper of the workspace is running, its trim of the C heap included: once it says
+// no, what the reaper gives back has been given back.
+PyObject* reaper_running(PyObject*, PyObject*) { return PyBool_FromLong(quarn::workspace::test_reaper_running()); }
+
+PyMethodDef kReaperRunning = {"_reaper_running", quarn::py::method<&reaper_running, "_reaper_running">(), METH_NOARGS,
+                              "_reaper_running()\n--\n\n"};
+
 }  // namespace
 
 namespace quarn::py {
@@ -535,7 +542,7 @@ int install(PyObject* root) {
   });
   int rc = 0;
   for (PyMethodDef* def : {&kFieldKinds, &kDecodeFailure, &kFailAllocation, &kFailEntry, &kCallFailingSlot,
-                           &kEntryTables, &kWorkspaceKept}) {
+                           &kEntryTables, &kWorkspaceKept, &kReaperRunning}) {
     PyObject* fn = PyCFunction_New(def, nullptr);
     rc = fn ? PyObject_SetAttrString(module, def->ml_name, fn) : -1;
     Py_XDECREF(fn);

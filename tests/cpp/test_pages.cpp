@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -222,6 +224,32 @@ TEST(Pages, RecordStorageOfAMegabyteIsAMapping) {
   ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "cases 16383, 16384, 16385 records; 1x: storage from the wrong place, "
                                        "2x: kept or not kept against its kind";
+}
+
+constinit workspace::Kept<int> g_other;
+
+// Two mappings given in a row: the second is kept in place of the first, which goes back to the
+// system, and the next take hands out the second as it is. The reaper is started and waiting
+// before the mappings are made, so that no thread of it starting maps memory where the first
+// was (as under the thread sanitizer, whose state for a new thread is mapped by that thread).
+TEST(Pages, TheNewerOfTwoMappingsGivenIsKept) {
+  workspace::release_kept_workspace();
+  workspace::test_use_manual_clock(true);
+  g_other.give(std::make_unique<int>(0));
+  workspace::test_advance_clock(std::chrono::milliseconds(0));
+  void* first = pages::map(kMiB);
+  void* second = pages::map(3 * kMiB);
+  pages::give(g_kept, {first, kMiB});
+  pages::give(g_kept, {second, 3 * kMiB});
+  EXPECT_FALSE(mapped(first, kMiB)) << "the first mapping is still mapped";
+  pages::Mapping m = pages::take(g_kept, 2 * kMiB);
+  EXPECT_EQ(m.data, second);
+  EXPECT_EQ(m.length, 3 * kMiB);
+  EXPECT_TRUE(all_mapped(m.data, m.length));
+  pages::unmap(m.data, m.length);
+  EXPECT_EQ(g_kept.take(), nullptr);
+  workspace::release_kept_workspace();
+  workspace::test_use_manual_clock(false);
 }
 
 }  // namespace

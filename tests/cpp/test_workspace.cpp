@@ -282,4 +282,65 @@ TEST_F(KeeperClock, BodyBufferIsReusedAfterASecondsPause) {
   EXPECT_EQ(body->data(), storage);
 }
 
+// The reaper gives the C heap's free pages back once, as it ends, and no call does it: a trim
+// walks every arena, which a call would wait for.
+TEST_F(KeeperClock, TheHeapIsTrimmedOnceAsTheReaperEndsNeverDuringCalls) {
+  const size_t rows = 17000;
+  const BodyBuffer body = make_body(large_reply(rows));
+  ASSERT_TRUE(workspace::test_wait_reaper_end(10s)) << "an earlier reaper did not end";
+  const size_t trims = workspace::test_trim_count();
+  // Kept throughout, so that the reaper does not end (and trim) while the calls have taken
+  // everything else.
+  keep(0);
+
+  // Parser, body buffer and record storage kept, taken and given back; two threads at once,
+  // one of which works on its own and gives back what it made.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(decodes_rows(body, rows));
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t)
+    threads.emplace_back([&] { failures += !decodes_rows(body, rows); });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  large_body_buffer(kKeptBodyMin).reset();
+  workspace::test_advance_clock(workspace::kIdleRelease / 2);
+  ASSERT_TRUE(decodes_rows(body, rows));
+  EXPECT_EQ(workspace::test_trim_count(), trims) << "the heap was trimmed while calls ran";
+  ASSERT_TRUE(workspace::workspace_kept());
+
+  // Everything due at once: destroyed one by one, then a single trim as the reaper ends.
+  workspace::test_advance_clock(workspace::kIdleRelease);
+  EXPECT_FALSE(workspace::workspace_kept());
+  ASSERT_TRUE(workspace::test_wait_reaper_end(10s)) << "the reaper did not end";
+  EXPECT_EQ(workspace::test_trim_count(), trims + 1);
+}
+
+// A trim runs without the keeper's lock: calls that take or give back a kept object meanwhile
+// do not wait for it.
+TEST_F(KeeperClock, ATrimHoldsUpNoTakeOrGive) {
+  ASSERT_TRUE(workspace::test_wait_reaper_end(10s)) << "an earlier reaper did not end";
+  workspace::test_hold_trim(true);
+  // The calls run on threads of their own: a held trim on a call's path holds them, not the test.
+  std::thread releasing([] {
+    keep(0);
+    workspace::release_kept_workspace();  // the reaper finds nothing kept and ends with its trim
+  });
+  const bool held = workspace::test_wait_trim_held(10s);
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    keep(1);
+    auto taken = g_counted[1].take();
+    const bool took = taken != nullptr;
+    g_counted[1].give(std::move(taken));
+    done = took;
+  });
+  const bool finished = within(10s, [&] { return done.load(); });
+  workspace::test_hold_trim(false);
+  releasing.join();
+  other.join();
+  ASSERT_TRUE(held) << "no trim was reached";
+  EXPECT_TRUE(finished) << "a take or give waited for the trim";
+  EXPECT_EQ(g_destroyed[1], 0);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
-"""Memory after large replies: once a burst's results from many threads are dropped and the
-large-reply workspace has been released, the process's resident size is back near where it
-started; a few rows kept of each of many large replies hold only themselves.
+"""Memory after large replies: once a burst's results from many threads are dropped, but one row
+of each, and the large-reply workspace's reaper has ended (its trim of the C heap done), the
+process's resident size is back near where it started; a few rows kept of each of many large
+replies hold only themselves.
 
 The calls run in a fresh interpreter (this file run as a program, against a loopback server of
 this module's own), so that nothing else the suite has done shows in its resident size."""
@@ -13,15 +14,17 @@ import sys
 
 import pytest
 
-from test_workspace import EXCHANGE, SMALL, large_reply
-
-THREADS = 16
-CALLS = 3 * THREADS
-# Growth of the resident size over the start, after the burst and the workspace's release, that
-# the process may keep: the interpreter's own caches and the threads' allocator state. Memory
-# left in the threads' allocator arenas by the replies would be hundreds of megabytes.
-KEPT_LIMIT = 64 << 20
+THREADS = 8
+CALLS = 2 * THREADS
+BURST_ROWS = 5_000  # about 10 MB of reply, whose rows and texts are on the C heap
+# Growth of the resident size over the start, after the burst, the workspace's release and the
+# reaper's end, that the process may keep: the kept rows, the threads' allocator arenas' own
+# pages and their cached stacks (under 1 MB as measured). The free pages the dropped rows leave
+# in the threads' arenas, under the row each keeps, would be some 50 MB without the trim.
+KEPT_LIMIT = 8 << 20
+REAPER_LIMIT = 10  # seconds for the reaper to end once the workspace is released
 RUN_LIMIT = 120  # seconds for the whole program
+TRANSCRIPTS = "/stable/earning-call-transcript"
 
 # Rows kept of each bulk reply, and the replies read.
 KEEP_ROWS = 10
@@ -36,14 +39,14 @@ no_sanitizer = pytest.mark.skipif(hasattr(ctypes.CDLL(None), "__asan_init"),
                                   reason="the sanitizer's allocator holds freed memory back in its quarantine")
 
 
-def _run(mode: str, replies: dict) -> dict:
+def _run(mode: str, replies: dict, *args: str) -> dict:
     from conftest import LocalServer
 
     server = LocalServer()
     try:
         for path, body in replies.items():
             server.reply(path, body)
-        run = subprocess.run([sys.executable, os.path.abspath(__file__), mode, server.base_url],
+        run = subprocess.run([sys.executable, os.path.abspath(__file__), mode, server.base_url, *args],
                              capture_output=True, text=True, timeout=RUN_LIMIT)
     finally:
         server.close()
@@ -51,10 +54,24 @@ def _run(mode: str, replies: dict) -> dict:
     return json.loads(run.stdout)
 
 
+def _burst_replies(shape: str) -> dict:
+    """The reply of the burst: wide rows (objects over the interpreter's small-object size, from
+    the C heap), or small rows with long texts (each text a block of the C heap)."""
+    if shape == "wide rows":
+        from test_bulk import SAMPLES
+
+        row = json.dumps(SAMPLES["BulkBalanceSheetStatement"].element()).encode()
+        return {BULK: b"[" + b",".join([row] * BURST_ROWS) + b"]"}
+    rows = [{"symbol": "S%d" % i, "period": "Q4", "year": 2024, "date": "2024-10-31",
+             "content": "Operator: good afternoon. " * 80} for i in range(BURST_ROWS)]
+    return {TRANSCRIPTS: rows}
+
+
 @no_sanitizer
-def test_a_threaded_burst_of_large_replies_gives_its_memory_back():
-    rss = _run("burst", {EXCHANGE: large_reply(),
-                         SMALL: [{"symbol": "A", "price": 1.5, "change": 0.5, "volume": 1}]})
+@pytest.mark.parametrize("shape", ["wide rows", "long texts"])
+def test_a_threaded_burst_of_large_replies_gives_its_memory_back(shape):
+    rss = _run("burst", _burst_replies(shape), shape)
+    assert rss["kept"] == CALLS
     assert rss["after"] - rss["start"] < KEPT_LIMIT, rss
 
 
@@ -129,28 +146,49 @@ def _rss() -> int:
     raise RuntimeError("no VmRSS")
 
 
-def _burst(base_url: str) -> dict:
+def _burst(base_url: str, shape: str) -> dict:
     import gc
     import time
     from concurrent.futures import ThreadPoolExecutor
 
     import quarn
-    from quarn._native._testing import _workspace_kept
-    from workspace_program import IDLE, ROWS
+    from quarn._native._testing import _reaper_running
 
     client = quarn.QuarnClient(base_url=base_url, token="t")
-    client.quote.short("A")  # connection and caches set up before the start figure
-    gc.collect()
+    if shape == "wide rows":
+        def call():
+            return client.bulk.balance_sheet_statements(2024, "FY")
+    else:
+        def call():
+            return client.transcripts.by_quarter("AAPL", 2024, 4)
+
+    def released():
+        # A client going away releases the workspace at once; the reaper then ends, and gives
+        # the C heap's free pages back as it does.
+        quarn.QuarnClient(base_url=base_url, token="t")
+        end = time.monotonic() + REAPER_LIMIT
+        while _reaper_running():
+            assert time.monotonic() < end, "the workspace's reaper did not end"
+            time.sleep(0.02)
+        gc.collect()
+
+    # A warm-up call and its release: connection, caches and the main thread's arena set up
+    # before the start figure.
+    assert len(call()) == BURST_ROWS
+    released()
     start = _rss()
+
+    def one(_):
+        rows = call()
+        return len(rows), rows[-1]  # the last row made: the rest of its arena's pages lie below it
+
     with ThreadPoolExecutor(THREADS) as pool:
-        counts = list(pool.map(lambda _: len(client.quote.exchange("NASDAQ")), range(CALLS)))
-    assert counts == [ROWS] * CALLS
-    end = time.monotonic() + IDLE + 10
-    while _workspace_kept():
-        assert time.monotonic() < end, "the workspace was not released"
-        time.sleep(0.05)
-    gc.collect()
-    return {"start": start, "after": _rss()}
+        results = list(pool.map(one, range(CALLS)))
+    assert [n for n, _ in results] == [BURST_ROWS] * CALLS
+    kept = [row for _, row in results]
+    del results
+    released()
+    return {"start": start, "after": _rss(), "kept": len(kept)}
 
 
 def _keep(base_url: str) -> dict:
@@ -174,4 +212,4 @@ def _keep(base_url: str) -> dict:
 
 
 if __name__ == "__main__":
-    print(json.dumps({"burst": _burst, "keep": _keep}[sys.argv[1]](sys.argv[2])))
+    print(json.dumps({"burst": _burst, "keep": _keep}[sys.argv[1]](*sys.argv[2:])))
