@@ -117,22 +117,20 @@ def test_rows_of_a_large_reply_outlive_each_other_in_any_order(server):
 def test_wide_rows_are_aligned_whatever_their_texts(server):
     # A model too large for the interpreter's small-object allocator is a block of its own, laid
     # out by the reader; the record in it relies on the object's 16-byte alignment, which texts
-    # of 17 to 32 bytes in the same reply (heap copies of their own) must not shift.
+    # of 17 to 32 bytes in the same reply (heap copies of their own) must not shift. A bulk
+    # balance sheet is such a model whatever the C++ library's string size.
     import copy
     import pickle
 
     import quarn
-    from quarn._native import _testing
-    from test_alloc_failure import ROW
+    from test_bulk import SAMPLES
 
-    assert _testing.KindSample.__basicsize__ > 512  # rows in blocks of their own
+    element = SAMPLES["BulkBalanceSheetStatement"].element()
     lengths = [17 + i % 16 for i in range(2000)]  # over a megabyte of reply
-    server.reply("/stable/testing-samples", [
-        {**ROW, "text": "t" * n, "validated": "v" * (49 - n), "link": "https://x.invalid/" + "a" * n,
-         "tags": ["g" * n, "h" * (n + 1)]}
-        for n in lengths])
-    rows = quarn.QuarnClient(base_url=server.base_url, token="t")._testing.samples(flag=True, quarter=2)
-    assert [len(r.text) for r in rows] == lengths
+    server.reply(BULK, [{**element, "reportedCurrency": "c" * n, "cik": "1" * n} for n in lengths])
+    rows = quarn.QuarnClient(base_url=server.base_url, token="t").bulk.balance_sheet_statements(2024, "FY")
+    assert type(rows[0]).__basicsize__ > 512  # rows in blocks of their own
+    assert [len(r.reported_currency) for r in rows] == lengths
     made = [copy.copy(rows[0]), pickle.loads(pickle.dumps(rows[1]))]
     misaligned = [i for i, row in enumerate(rows + made) if id(row) % 16]
     assert not misaligned
