@@ -151,6 +151,11 @@ PY
   local exported
   exported=$(nm -D --defined-only "$native" | awk '{ print $NF }' | tr '\n' ' ')
   [ "$exported" = "PyInit__native " ] || { say "$arch: the extension exports more than PyInit__native: $exported"; exit 1; }
+  # Every symbol the extension needs from the loader (weak ones aside) is the interpreter's or a
+  # versioned one of the system's libraries.
+  local unbound
+  unbound=$(nm -D --undefined-only "$native" | awk '$1 == "U" { print $2 }' | grep -vE '^_?Py|@' | tr '\n' ' ' || true)
+  [ -z "$unbound" ] || { say "$arch: the extension leaves unresolved: $unbound"; exit 1; }
   # The C++ standard library: libc++'s types (namespace std::__1) are in, no C++ standard
   # library is needed, and (above) nothing but the module's entry is exported.
   if echo "$needed" | grep -qE 'libstdc\+\+|libc\+\+|libunwind'; then
