@@ -223,6 +223,29 @@ def pytest_configure(config):
     config.addinivalue_line("markers", "slow: a bounded long-running test (the soak); CI runs it")
 
 
+# The tests left out when the suite runs under an emulator (QUARN_UNDER_EMULATION names it, e.g.
+# "qemu": scripts/test-arm64.sh sets it): those whose bounds on time or memory hold for the
+# machine's own code but not for an emulator's translation of it. A module name leaves out the
+# whole module, "module::test" (or "module::Class::test") one test, with all its parameters.
+UNDER_EMULATION_SKIPS = {
+}
+
+
+def pytest_collection_modifyitems(config, items):
+    emulator = os.environ.get("QUARN_UNDER_EMULATION")
+    if not emulator:
+        return
+    for item in items:
+        path, *names = item.nodeid.split("::")
+        module = path.rsplit("/", 1)[-1].removesuffix(".py")
+        test = "::".join(names).split("[", 1)[0]
+        for key in (f"{module}::{test}", module):
+            reason = UNDER_EMULATION_SKIPS.get(key)
+            if reason is not None:
+                item.add_marker(pytest.mark.skip(reason=f"under emulation ({emulator}): {reason}"))
+                break
+
+
 @pytest.fixture(scope="session")
 def _local_server():
     srv = LocalServer()
