@@ -101,12 +101,14 @@ fresh=0; [ -f "$root/.quarn-root-ready" ] || fresh=1
 root_make --include=python3,python3-venv,openssl
 [ "$fresh" = 0 ] || took "making the root" "$t"
 root_mount_host
-t=$SECONDS
-say "refreshing packages"
-in_root apt-get update -qq
-in_root apt-get -y -qq dist-upgrade >/dev/null
+if [ "$fresh" = 0 ]; then
+  t=$SECONDS
+  say "refreshing packages"
+  in_root apt-get update -qq
+  in_root apt-get -y -qq dist-upgrade >/dev/null
+  took "refreshing packages" "$t"
+fi
 in_root update-ca-certificates >/dev/null
-took "refreshing packages" "$t"
 
 # The venv for the Python suite, kept in the root, made again when what it holds changes.
 venv=/opt/quarn-venv
@@ -138,10 +140,19 @@ if [ -x "$cpp_tests" ]; then
   src=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cross/CMakeCache.txt")
   if [ -n "$src" ]; then bind "$src" ro; fi
   if [ -z "$src" ] || [[ "$cross/" != "$src"/* ]]; then bind "$cross" ro; fi
+  # The tests left out under the emulator, each for what the emulator shows the program of itself
+  # that the kernel shows otherwise; the host's own build of them fails the same way under qemu.
+  declare -A cpp_skips=(
+    [Pages.RecordStorageOfAMegabyteIsAMapping]="qemu's /proc/self/maps merges a mapping with its neighbours, so its start is not seen"
+    [Pipeline.DeadlineWithCustomExecutor]="a joined thread still shows in /proc/self/task for a moment under qemu"
+    [Workspace.ChildForkedWhileTheReaperWaitsReadsLargeReplies]="a joined thread still shows in /proc/self/task for a moment under qemu"
+  )
+  for name in "${!cpp_skips[@]}"; do say "  $name: SKIPPED under emulation: ${cpp_skips[$name]}"; done
   say "C++ tests: quarn_core_tests in $qjobs shards"
   pids=()
   for ((i = 0; i < qjobs; i++)); do
     in_root GTEST_TOTAL_SHARDS="$qjobs" GTEST_SHARD_INDEX="$i" GTEST_COLOR=no \
+      GTEST_FILTER="-$(IFS=:; echo "${!cpp_skips[*]}")" \
       bash -c 'cd /tmp && exec "$0"' "$cpp_tests" >"$root$work/shard-$i.log" 2>&1 &
     pids+=($!)
   done
@@ -154,7 +165,10 @@ if [ -x "$cpp_tests" ]; then
     mapfile -t bad < <(sed -n 's/^\[  FAILED  \] \([^ ,]*\)\( (.*)\)\?$/\1/p' "$log" | sort -u)
     nfailed=$((nfailed + ${#bad[@]}))
     if [ "$rc" != 0 ] || ! grep -q '^\[  PASSED  \]' "$log"; then
-      sed -n '/^\[ RUN      \]/,$p' "$log" | grep -v '^\[       OK \]' | tail -n 60 >&2
+      # Each failed test's output, from its start to its verdict; the log's end after a crash.
+      awk '/^\[ RUN      \]/ { block = $0 "\n"; next } { block = block $0 "\n" }
+           /^\[  FAILED  \] [^ ]+ \(/ { printf "%s", block; block = "" }
+           END { if (block !~ /PASSED/) printf "%s", block }' "$log" | tail -n 200 >&2
       if [ ${#bad[@]} -eq 0 ]; then
         echo "arm64: shard $i ended with status $rc without a test failing (a crash?): $log" >&2
         nfailed=$((nfailed + 1))
@@ -195,7 +209,7 @@ for test in tests:
 PYEOF
   )
   took "C++ tests" "$t"
-  say "C++ tests: $passed passed, $nfailed failed"
+  say "C++ tests: $passed passed, $nfailed failed (${#cpp_skips[@]} left out under emulation)"
   [ "$nfailed" = 0 ] || failed+=("C++ tests")
 else
   say "C++ tests: SKIPPED: no aarch64 build in $cross (scripts/cross-build.sh aarch64 $cross -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF)"
