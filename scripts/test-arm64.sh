@@ -100,6 +100,13 @@ fresh=0; [ -f "$root/.quarn-root-ready" ] || fresh=1
 # One stage: the handler runs the root's programs for debootstrap's second stage.
 root_make --include=python3,python3-venv,openssl
 [ "$fresh" = 0 ] || took "making the root" "$t"
+# The root a mount point of its own, as / is: a private mount namespace in it (portable.sh's)
+# changes the propagation of its /, which needs a mount there.
+if ! mountpoint -q "$root"; then
+  mount --bind "$root" "$root"
+  mount --make-private "$root"
+  mounts+=("$root")
+fi
 root_mount_host
 if [ "$fresh" = 0 ]; then
   t=$SECONDS
@@ -236,9 +243,11 @@ t=$SECONDS
 cp "$openssl_app" "$root$work/openssl"
 rc=0
 in_root QUARN_PORTABLE_PYTHONS=/usr/bin/python3 QUARN_PORTABLE_OPENSSL="$work/openssl" \
-  bash /root/quarn/tests/wheel/portable.sh "$work/$(basename "$release_wheel")" || rc=$?
+  bash /root/quarn/tests/wheel/portable.sh "$work/$(basename "$release_wheel")" 2>&1 | tee "$root$work/portable.log" ||
+  rc=$?
 took "portable check" "$t"
-[ "$rc" = 0 ] || failed+=("portable check")
+# Skipping is no pass here: the root has all that the check needs.
+if [ "$rc" != 0 ] || grep -q '^portable: SKIPPED' "$root$work/portable.log"; then failed+=("portable check"); fi
 
 took "the arm64 step" "$t0"
 if [ ${#failed[@]} -gt 0 ]; then

@@ -227,7 +227,13 @@ def pytest_configure(config):
 # "qemu": scripts/test-arm64.sh sets it): those whose bounds on time or memory hold for the
 # machine's own code but not for an emulator's translation of it. A module name leaves out the
 # whole module, "module::test" (or "module::Class::test") one test, with all its parameters.
+_EMULATOR_RSS = "the resident size read is the emulator's process: its translated code and its own heap grow with it"
+_EMULATOR_THREADS = "a joined thread still shows in /proc/self/task for a moment under the emulator"
 UNDER_EMULATION_SKIPS = {
+    "test_memory::test_a_threaded_burst_of_large_replies_gives_its_memory_back": _EMULATOR_RSS,
+    "test_soak::test_soak_eight_clients": _EMULATOR_RSS,
+    "test_soak::test_soak_one_client_with_a_fork": _EMULATOR_RSS,
+    "test_workspace::test_no_thread_left_and_a_forked_child_reads_large_replies": _EMULATOR_THREADS,
 }
 
 
