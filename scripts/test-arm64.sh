@@ -242,7 +242,9 @@ took "Python suite" "$t"
 t=$SECONDS
 cp "$openssl_app" "$root$work/openssl"
 rc=0
-in_root QUARN_PORTABLE_PYTHONS=/usr/bin/python3 QUARN_PORTABLE_OPENSSL="$work/openssl" \
+# Its loopback servers run on the venv's interpreter (the fixtures they share with the suite
+# import pytest); the wheel goes into fresh venvs of the root's own python3.
+in_root PATH="$venv/bin:/usr/sbin:/usr/bin:/sbin:/bin" QUARN_PORTABLE_PYTHONS=/usr/bin/python3 QUARN_PORTABLE_OPENSSL="$work/openssl" \
   bash /root/quarn/tests/wheel/portable.sh "$work/$(basename "$release_wheel")" 2>&1 | tee "$root$work/portable.log" ||
   rc=$?
 took "portable check" "$t"
