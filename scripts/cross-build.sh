@@ -36,7 +36,7 @@ zig_gtest "$arch"
 # Only this prefix's pkg-config files: none of the build machine's libraries.
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 # A build directory configured against other libraries or another toolchain starts afresh.
-stamp="$prefix $toolchain"
+stamp="$prefix $(sha256sum < "$toolchain" | cut -c1-16)"
 if [ "$(cat "$dir/.quarn-cross" 2>/dev/null)" != "$stamp" ]; then rm -rf "$dir"; fi
 mkdir -p "$dir"
 cmake -S . -B "$dir" -G Ninja --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \

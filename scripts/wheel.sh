@@ -18,9 +18,9 @@
 #     static libraries with its assembly, whatever the host's release;
 #   - simdjson is built from Debian's source package of the installed libsimdjson-dev as a
 #     static library;
-#   - the C++ standard library is zig's libc++ with libc++abi and libunwind, linked statically
-#     and hidden behind the extension's export list: nothing of it is exported, no C++ runtime
-#     library is needed.
+#   - the C++ standard library is zig's libc++ with libc++abi, linked statically and hidden
+#     behind the extension's export list: nothing of it is exported; the unwinder is the
+#     system's libgcc_s (a manylinux library), the one glibc itself unwinds threads with.
 # auditwheel then tags each wheel manylinux_2_17 (it bundles nothing, as nothing is left to
 # bundle), abi3audit checks that only the stable ABI is used, and tests/wheel/floor.py that no
 # glibc symbol is newer than 2.17, that every library needed is the policy's and that nothing an
@@ -76,8 +76,9 @@ build_wheel() {
   rm -rf "$dir/raw" "$dir/repaired"
   # A build directory configured against other static libraries or another toolchain starts
   # afresh.
-  if [ "$(cat "$dir/cmake/.deps" 2>/dev/null)" != "$prefix $toolchain" ]; then rm -rf "$dir/cmake"; fi
-  mkdir -p "$dir/cmake"; echo "$prefix $toolchain" > "$dir/cmake/.deps"
+  local stamp; stamp="$prefix $(sha256sum < "$toolchain" | cut -c1-16)"
+  if [ "$(cat "$dir/cmake/.deps" 2>/dev/null)" != "$stamp" ]; then rm -rf "$dir/cmake"; fi
+  mkdir -p "$dir/cmake"; echo "$stamp" > "$dir/cmake/.deps"
   # The wheel's platform is the target's (scikit-build-core takes it from _PYTHON_HOST_PLATFORM).
   # The limited API's headers are the build interpreter's: the same layout serves both targets,
   # 64-bit little-endian Linux (LP64) alike.
@@ -150,17 +151,30 @@ PY
   local exported
   exported=$(nm -D --defined-only "$native" | awk '{ print $NF }' | tr '\n' ' ')
   [ "$exported" = "PyInit__native " ] || { say "$arch: the extension exports more than PyInit__native: $exported"; exit 1; }
-  # The C++ standard library: libc++'s types (namespace std::__1) are in, no C++ runtime library
-  # is needed, and (above) nothing but the module's entry is exported.
-  if echo "$needed" | grep -qE 'libstdc\+\+|libc\+\+|libgcc_s|libunwind'; then
+  # Every symbol the extension needs from the loader (weak ones aside) is the interpreter's or a
+  # versioned one of the system's libraries.
+  local unbound
+  unbound=$(nm -D --undefined-only "$native" | awk '$1 == "U" { print $2 }' | grep -vE '^_?Py|@' | tr '\n' ' ' || true)
+  [ -z "$unbound" ] || { say "$arch: the extension leaves unresolved: $unbound"; exit 1; }
+  # The C++ standard library: libc++'s types (namespace std::__1) are in, no C++ standard
+  # library is needed, and (above) nothing but the module's entry is exported.
+  if echo "$needed" | grep -qE 'libstdc\+\+|libc\+\+|libunwind'; then
     say "$arch: the extension needs a C++ runtime library: $needed"; exit 1
   fi
   grep -qaF 'NSt3__1' "$native" || { say "$arch: no libc++ in the extension"; exit 1; }
+  # The unwinder is the system's libgcc_s (scripts/zig-env.sh says why): every _Unwind_ function
+  # the extension calls is bound there, none is built in.
+  local own
+  own=$(nm -D --undefined-only "$native" | grep -c ' _Unwind_RaiseException@GCC_3.0$' || true)
+  if ! echo "$needed" | grep -q 'libgcc_s.so.1' || [ "$own" != 1 ] ||
+     nm "$dir"/cmake/_native*.so | grep -qE ' [TtWw] (_Unwind_RaiseException|__unw_)'; then
+    say "$arch: the extension does not unwind with the system's libgcc_s"; exit 1
+  fi
   # No undefined-behaviour checks of zig's debug mode got into the build.
   if nm "$dir"/cmake/_native*.so 2>/dev/null | grep -q '__ubsan'; then
     say "$arch: the extension holds undefined-behaviour checks (a build without optimisation)"; exit 1
   fi
-  say "$arch: C++ standard library: zig's libc++ (LLVM $libcxx_ver) with libc++abi and libunwind, linked statically, none of it exported"
+  say "$arch: C++ standard library: zig's libc++ (LLVM $libcxx_ver) with libc++abi, linked statically, none of it exported; unwinder: the system's libgcc_s.so.1"
   local tag; tag=$(basename "$wheel" .whl); tag=${tag##*-}
   say "$arch: platform tag: $tag; exported: PyInit__native only; abi3audit: no symbols outside the stable ABI (Python 3.10)"
 }

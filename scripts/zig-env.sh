@@ -5,8 +5,8 @@
 # glibc version from any build machine: it links against stubs of that glibc's symbols, so
 # nothing newer than the floor can be referenced. Both architectures, x86_64 and aarch64, are
 # built for glibc 2.17 (manylinux2014) and the baseline CPU of each (simdjson picks its
-# instruction set at run time). The C++ standard library is zig's libc++ with libc++abi and
-# libunwind, always linked statically.
+# instruction set at run time). The C++ standard library is zig's libc++ with libc++abi, always
+# linked statically; C++ code unwinds with the system's libgcc_s (zig_unwind_stub).
 #
 # The static libraries (OpenSSL from Debian 13's source package, libcurl with HTTP and HTTPS
 # only, simdjson) are built once per architecture and inputs into a prefix in the cache; the
@@ -56,6 +56,7 @@ zig_toolchain() {
   printf '#!/bin/sh\nexec "%s" ar "$@"\n' "$zig" > "$zig_bin/ar"
   printf '#!/bin/sh\nexec "%s" ranlib "$@"\n' "$zig" > "$zig_bin/ranlib"
   chmod +x "$zig_bin"/*
+  zig_unwind_stub "$arch" "$dir/unwind"
   {
     # x86_64 binaries run on this machine, so only aarch64 is a cross build for CMake (its
     # programs are not run at build time: no test discovery, no run checks).
@@ -64,8 +65,43 @@ zig_toolchain() {
     fi
     printf 'set(CMAKE_C_COMPILER "%s/cc")\nset(CMAKE_CXX_COMPILER "%s/c++")\n' "$zig_bin" "$zig_bin"
     printf 'set(CMAKE_AR "%s/ar" CACHE FILEPATH "")\nset(CMAKE_RANLIB "%s/ranlib" CACHE FILEPATH "")\n' "$zig_bin" "$zig_bin"
+    # C++ programs and libraries unwind with the system's libgcc_s (see zig_unwind_stub), and a
+    # rethrown forced unwind goes on as one (core/src/foreign_rethrow.cpp).
+    printf 'set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "%s -Wl,--wrap=__cxa_rethrow")\n' "$dir/unwind/libgcc_s.so.1"
   } > "$toolchain.tmp"
   mv "$toolchain.tmp" "$toolchain"
+}
+
+# The unwinder. glibc ends a thread (pthread_exit, as CPython does with a daemon thread that
+# takes the interpreter's lock back while it finalizes) by unwinding its stack with libgcc_s,
+# which it loads itself; the frames of a C++ library on that stack are unwound by that library's
+# personality routine, which must use the same unwinder. So the C++ code links against libgcc_s
+# (a manylinux library) rather than zig's static libunwind: a link-time stand-in, libgcc_s.so.1
+# with the unwinder's functions under their GCC_ symbol versions, made here for ARCH in DIR,
+# binds every _Unwind_ reference to the system's libgcc_s at run time; its definitions in the
+# archive are then never pulled in.
+zig_unwind_stub() {
+  local arch=$1 dir=$2 v f src map
+  mkdir -p "$dir"
+  src=$dir/stub.c; map=$dir/stub.map
+  : > "$src"; : > "$map"
+  local prev=""
+  for v in "GCC_3.0:_Unwind_DeleteException _Unwind_Find_FDE _Unwind_ForcedUnwind _Unwind_GetDataRelBase
+              _Unwind_GetGR _Unwind_GetIP _Unwind_GetLanguageSpecificData _Unwind_GetRegionStart
+              _Unwind_GetTextRelBase _Unwind_RaiseException _Unwind_Resume _Unwind_SetGR _Unwind_SetIP
+              __deregister_frame __deregister_frame_info __deregister_frame_info_bases __register_frame
+              __register_frame_info __register_frame_info_bases __register_frame_info_table
+              __register_frame_info_table_bases __register_frame_table" \
+           "GCC_3.3:_Unwind_Backtrace _Unwind_FindEnclosingFunction _Unwind_GetCFA _Unwind_Resume_or_Rethrow" \
+           "GCC_4.2.0:_Unwind_GetIPInfo"; do
+    printf '%s {\n  global:' "${v%%:*}" >> "$map"
+    for f in ${v#*:}; do printf 'void %s(void) {}\n' "$f" >> "$src"; printf ' %s;' "$f" >> "$map"; done
+    if [ -z "$prev" ]; then printf '\n  local: *;\n};\n' >> "$map"; else printf '\n} %s;\n' "$prev" >> "$map"; fi
+    prev=${v%%:*}
+  done
+  "$zig" cc -target "$(zig_target "$arch")" -O2 -shared -fPIC -nostdlib -Wl,-soname,libgcc_s.so.1 \
+    -Wl,--version-script,"$map" "$src" -o "$dir/libgcc_s.so.1.tmp"
+  mv "$dir/libgcc_s.so.1.tmp" "$dir/libgcc_s.so.1"
 }
 
 # ---- Debian sources through a private apt state ---------------------------------------------
