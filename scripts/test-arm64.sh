@@ -5,8 +5,10 @@
 #   - the C++ tests cross-built for aarch64 (quarn_core_tests in parallel shards, and the other
 #     checks CTest lists for that build directory, such as the decode probe's);
 #   - the Python suite, with the root's own python3, against the aarch64 wheel built with the
-#     test fixture module, installed into a venv kept in the root; the tests that measure time
-#     or memory are left out under emulation (tests/python/conftest.py says which and why);
+#     test fixture module, installed into a venv kept in the root;
+#   the tests whose measure the emulator falsifies (the process's resident size, its threads and
+#   mappings as /proc shows them) are left out, each with its reason printed: the C++ ones listed
+#   below, the Python ones in tests/python/conftest.py (QUARN_UNDER_EMULATION=qemu selects them);
 #   - the portable-wheel check (tests/wheel/portable.sh) of the aarch64 release wheel.
 #
 #   scripts/test-arm64.sh DIST [CROSS_BUILD_DIR]      (needs root)
