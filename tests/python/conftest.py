@@ -223,6 +223,35 @@ def pytest_configure(config):
     config.addinivalue_line("markers", "slow: a bounded long-running test (the soak); CI runs it")
 
 
+# The tests left out when the suite runs under an emulator (QUARN_UNDER_EMULATION names it, e.g.
+# "qemu": scripts/test-arm64.sh sets it): those whose bounds on time or memory hold for the
+# machine's own code but not for an emulator's translation of it. A module name leaves out the
+# whole module, "module::test" (or "module::Class::test") one test, with all its parameters.
+_EMULATOR_RSS = "the resident size read is the emulator's process: its translated code and its own heap grow with it"
+_EMULATOR_THREADS = "a joined thread still shows in /proc/self/task for a moment under the emulator"
+UNDER_EMULATION_SKIPS = {
+    "test_memory::test_a_threaded_burst_of_large_replies_gives_its_memory_back": _EMULATOR_RSS,
+    "test_soak::test_soak_eight_clients": _EMULATOR_RSS,
+    "test_soak::test_soak_one_client_with_a_fork": _EMULATOR_RSS,
+    "test_workspace::test_no_thread_left_and_a_forked_child_reads_large_replies": _EMULATOR_THREADS,
+}
+
+
+def pytest_collection_modifyitems(config, items):
+    emulator = os.environ.get("QUARN_UNDER_EMULATION")
+    if not emulator:
+        return
+    for item in items:
+        path, *names = item.nodeid.split("::")
+        module = path.rsplit("/", 1)[-1].removesuffix(".py")
+        test = "::".join(names).split("[", 1)[0]
+        for key in (f"{module}::{test}", module):
+            reason = UNDER_EMULATION_SKIPS.get(key)
+            if reason is not None:
+                item.add_marker(pytest.mark.skip(reason=f"under emulation ({emulator}): {reason}"))
+                break
+
+
 @pytest.fixture(scope="session")
 def _local_server():
     srv = LocalServer()

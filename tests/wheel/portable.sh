@@ -30,8 +30,11 @@ if [ "${1:-}" = --inside ]; then
   done < <(find /usr/lib /usr/local/lib -xdev -type f \( -name 'libcurl*' -o -name 'libsimdjson*' \
              -o -name 'libssl*' -o -name 'libcrypto*' -o -name 'libcurl.pc' -o -name 'simdjson.pc' \
              -o -name 'openssl.pc' -o -name 'libssl.pc' -o -name 'libcrypto.pc' \) 2>/dev/null)
-  for d in /usr/include/curl /usr/include/x86_64-linux-gnu/curl /usr/include/openssl \
-           /usr/include/x86_64-linux-gnu/openssl /usr/lib/x86_64-linux-gnu/cmake/simdjson /usr/lib/ssl; do
+  # Debian's multiarch directory for this machine (x86_64-linux-gnu, aarch64-linux-gnu), also
+  # where dpkg-dev is not installed.
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo "$(uname -m)-linux-gnu")
+  for d in /usr/include/curl /usr/include/$multiarch/curl /usr/include/openssl \
+           /usr/include/$multiarch/openssl /usr/lib/$multiarch/cmake/simdjson /usr/lib/ssl; do
     if [ -d "$d" ]; then mount --bind "$empty_dir" "$d"; hidden=$((hidden + 1)); fi
   done
   for f in /usr/include/simdjson.h; do
