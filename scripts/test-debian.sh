@@ -54,9 +54,7 @@ in_root update-ca-certificates >/dev/null
 say "copying the checkout in"
 root_copy_checkout /root/quarn
 
-if [ "$portable_only" = 1 ]; then
-  in_root apt-get install -y -qq --no-install-recommends python3 python3-venv openssl >/dev/null
-else
+if [ "$portable_only" = 0 ]; then
   say "scripts/setup.sh"
   in_root bash -c 'cd /root/quarn && bash scripts/setup.sh'
   say "scripts/test.sh --basic"
@@ -67,10 +65,14 @@ fi
 # a venv of the release's own python3.
 if [ -n "$portable_wheel" ]; then
   say "tests/wheel/portable.sh $(basename "$portable_wheel") with the root's python3"
+  # The check's loopback servers run on the root's python3 too, with the test suite's server
+  # (which imports pytest: Debian's).
+  in_root apt-get install -y -qq --no-install-recommends python3 python3-venv python3-pytest openssl >/dev/null
   rm -rf "$root/root/portable"
   mkdir -p "$root/root/portable"
   cp "$portable_wheel" "$root/root/portable/"
   cp -L "$portable_openssl" "$root/root/portable/openssl"
+  root_bind_self
   in_root env QUARN_PORTABLE_PYTHONS=/usr/bin/python3 QUARN_PORTABLE_OPENSSL=/root/portable/openssl \
     bash /root/quarn/tests/wheel/portable.sh "/root/portable/$(basename "$portable_wheel")"
 fi

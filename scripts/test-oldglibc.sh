@@ -87,8 +87,10 @@ cd src
 echo "source: $(dpkg-parsechangelog -S Source) $(dpkg-parsechangelog -S Version)"
 # The interpreter's own build system, with the root's compiler and libraries. Debian's
 # patches keep ensurepip from installing into the interpreter itself; venvs get pip from the
-# wheel bundled with the sources.
-./configure --prefix="$prefix" --without-ensurepip --with-system-expat --with-system-libmpdec
+# wheel bundled with the sources. Debian's security fix to pyexpat uses the interpreter's
+# internal headers, which Debian's own build allows by building the module in; built as a
+# loadable module here, it is told it is one of the interpreter's own.
+./configure --prefix="$prefix" --without-ensurepip --with-system-expat --with-system-libmpdec   LIBEXPAT_CFLAGS=-DPy_BUILD_CORE_MODULE
 make -j "$jobs"
 make install
 "$prefix/bin/python3.11" - <<'PY'
