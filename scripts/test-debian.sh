@@ -47,7 +47,15 @@ root_make
 root_mount_host
 
 say "refreshing packages"
-in_root apt-get update -qq
+# A mirror serving a snapshot of the archive serves unstable's Release file past its short
+# validity; its packages are then taken as they are, said so.
+if ! in_root apt-get update -qq 2>"$root.update.log" || grep -q 'is expired' "$root.update.log"; then
+  cat "$root.update.log" >&2
+  grep -q 'is expired' "$root.update.log" || exit 1
+  say "the archive's Release file for $suite has expired (a snapshot mirror?): updating without the validity check"
+  in_root apt-get -o Acquire::Check-Valid-Until=false update -qq
+fi
+rm -f "$root.update.log"
 in_root apt-get -y -qq dist-upgrade >/dev/null
 in_root update-ca-certificates >/dev/null
 

@@ -73,7 +73,7 @@ set -euo pipefail
 mirror=$1 src=$2 suite=$3 prefix=$4 jobs=$5
 # The private apt state: only the deb-src entry for that release, its own lists and cache.
 state=/var/lib/quarn-python-src
-rm -rf "$state" /root/cpython
+rm -rf "$state" /root/cpython "$prefix"
 mkdir -p "$state/sources" "$state/lists/partial" "$state/cache/archives/partial" /root/cpython
 printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
   "$mirror" "$suite" > "$state/sources/$suite.sources"
