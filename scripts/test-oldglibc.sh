@@ -119,14 +119,14 @@ in_root "$py" -m venv --clear /root/venv-release
 in_root "${nopip[@]}" /root/venv-release/bin/python -m pip install --no-index --only-binary :all: \
   --find-links "$dist" quarn > "$root.pip.log" 2>&1 || { cat "$root.pip.log"; say "pip did not install quarn from $dist"; exit 1; }
 chosen=$(sed -n 's|^Processing \(.*\.whl\)$|\1|p' "$root.pip.log")
-say "pip: $(tr -s ' ' <<< "$(grep -E '^(Processing|Successfully installed)' "$root.pip.log" | tr '\n' ' ')")"
+grep -E '^(Processing|Successfully installed)' "$root.pip.log" | sed 's/^/old glibc: pip: /'
 [ "$(basename "$chosen")" = "$(basename "${release[0]}")" ] ||
   { cat "$root.pip.log"; say "pip chose ${chosen:-nothing}, not ${release[0]}"; exit 1; }
 tag=$(basename "$chosen" .whl); tag=${tag##*-}
 say "pip chose $(basename "$chosen") (platform tag $tag) on glibc 2.31 ($(in_root /root/venv-release/bin/python -m pip --version | cut -d' ' -f1-2))"
 # The same root refuses a glibc 2.34 tag: the same file under that name (pip judges by the name).
+rm -rf "$root/root/newer-tag"
 mkdir -p "$root/root/newer-tag"
-rm -f "$root"/root/newer-tag/*
 cp "${release[0]}" "$root/root/newer-tag/quarn-1.0.0-cp310-abi3-manylinux_2_34_x86_64.whl"
 if in_root "${nopip[@]}" /root/venv-release/bin/python -m pip download -q --no-deps --no-index --only-binary :all: \
      --find-links /root/newer-tag -d /root/newer-tag/got quarn >/dev/null 2>&1; then
@@ -134,7 +134,7 @@ if in_root "${nopip[@]}" /root/venv-release/bin/python -m pip download -q --no-d
 fi
 rm -rf "$root/root/newer-tag"
 say "pip refuses the same wheel tagged manylinux_2_34, as it must on glibc 2.31"
-in_root bash -c 'cd /root && /root/venv-release/bin/python -' <<'PY'
+in_root bash -c 'cd /root && /root/venv-release/bin/python -' <<'PY' ||
 import http.server, os, threading
 import quarn
 
@@ -166,6 +166,7 @@ assert len(rows) == 1 and rows[0].symbol == "AAPL" and rows[0].price == 232.8, r
 print(f"old glibc: quarn {quarn.__version__} from {where}: {rows[0]!r}")
 server.shutdown()
 PY
+  { say "the release wheel $(basename "${release[0]}") does not import or answer on glibc 2.31 (above)"; exit 1; }
 say "release wheel installed and imported in $((SECONDS - step_start)) s"
 
 # ---- the Python suite against the fixture twin --------------------------------------------------
