@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -206,13 +207,19 @@ bool fail_here(Fault point) {
 }
 
 // The allocation function this library's calls would bind to without the replacement: the
-// process's first (a preloaded sanitizer runtime's), else the C++ runtime's.
+// process's first (a preloaded sanitizer runtime's), else the C++ runtime's. A C++ runtime
+// linked statically into this library (as in the wheels) is nowhere to be found by name: then
+// malloc, as that runtime's own operator new does, whose operator delete frees it.
 void* real_new(std::size_t n, bool array) {
   using Fn = void* (*)(std::size_t);
   static const Fn scalar = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "_Znwm"));
   static const Fn vector = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "_Znam"));
   Fn fn = array ? vector : scalar;
-  if (fn == nullptr) throw std::bad_alloc();
+  if (fn == nullptr) {
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+  }
   return fn(n);
 }
 
