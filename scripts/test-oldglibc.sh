@@ -179,6 +179,7 @@ in_root /root/venv-suite/bin/python -c 'import quarn._native._testing' ||
   { say "the wheel in $dist/fixtures has no test fixture module"; exit 1; }
 say "fixture twin $(basename "${fixtures[0]}") installed in $((SECONDS - step_start)) s; running the Python suite ($jobs processes)"
 step_start=$SECONDS
-in_root bash -c "cd /root/quarn/tests/python && /root/venv-suite/bin/python -m pytest -q -p no:cacheprovider -n $jobs"
+in_root bash -c "cd /root/quarn/tests/python && /root/venv-suite/bin/python -m pytest -q -p no:cacheprovider -n $jobs" ||
+  { say "the Python suite failed on glibc 2.31 against $(basename "${fixtures[0]}") (above)"; exit 1; }
 say "Python suite passed in $((SECONDS - step_start)) s"
 say "passed in $((SECONDS - total)) s"
