@@ -15,6 +15,8 @@
 #   in_root CMD...             CMD in the root, in a clean environment
 #   root_copy_checkout [DEST]  the files git lists for the working tree (tracked and untracked,
 #                              not ignored) into DEST in the root (default /root/quarn), afresh
+#   root_bind_self             the root bound onto itself, for runs that make a private mount
+#                              namespace in it (after the other mounts)
 #
 # Needs root, debootstrap and git; the caller sets `say` (its own message prefix) and jobs.
 # Environment: QUARN_ROOT_DIR, QUARN_DEBIAN_MIRROR (default: the host's first Debian mirror, else
@@ -149,4 +151,13 @@ root_copy_checkout() {
   git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
     tar -c --null -T - | tar -x -C "$dest"
+}
+
+# The root as a mount point of its own (bound onto itself with everything mounted below it), so
+# that a private mount namespace can be made inside it (unshare -m changes the propagation of
+# its /, which must be a mount point); undone on exit with the other mounts.
+root_bind_self() {
+  mount --rbind "$root" "$root"
+  mount --make-rslave "$root"
+  mounts+=("$root")
 }
