@@ -40,6 +40,12 @@ fi
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl \
   "${clang_pkgs[@]}" dpkg-dev debootstrap "${py_pkgs[@]}" >/dev/null
+# The arm64 root's programs run under qemu's user-mode emulator, which binfmt-support registers
+# with the kernel; not inside a root of the test script's own (scripts/test-debian.sh), where
+# registering would reach the host's kernel and nothing runs an arm64 program.
+if ! ischroot 2>/dev/null; then
+  $SUDO apt-get install -y -qq --no-install-recommends qemu-user-static binfmt-support >/dev/null
+fi
 
 if [ -z "${VIRTUAL_ENV:-}" ] || [ ! -x "$VIRTUAL_ENV/bin/python" ]; then
   # A .venv whose interpreter has gone (its base interpreter removed) is made anew.

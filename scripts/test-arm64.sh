@@ -102,13 +102,8 @@ fresh=0; [ -f "$root/.quarn-root-ready" ] || fresh=1
 # One stage: the handler runs the root's programs for debootstrap's second stage.
 root_make --include=python3,python3-venv,openssl
 [ "$fresh" = 0 ] || took "making the root" "$t"
-# The root a mount point of its own, as / is: a private mount namespace in it (portable.sh's)
-# changes the propagation of its /, which needs a mount there.
-if ! mountpoint -q "$root"; then
-  mount --bind "$root" "$root"
-  mount --make-private "$root"
-  mounts+=("$root")
-fi
+# The root a mount point of its own, for portable.sh's private mount namespace in it.
+mountpoint -q "$root" || root_bind_self
 root_mount_host
 if [ "$fresh" = 0 ]; then
   t=$SECONDS

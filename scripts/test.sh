@@ -1,25 +1,28 @@
 #!/usr/bin/env bash
 # Runs the whole test suite over the tree it is run in: the C++ unit tests under CTest
 # (plain, then under the sanitizers), short fuzz runs, the stub checks, the Python tests, a
-# smoke run of the benchmark, then the release wheel and its check on a machine without the
-# system's libraries.
+# smoke run of the benchmark, then the release wheels (x86_64 and aarch64, glibc 2.17) with
+# their checks, the source distribution and the macOS compile check.
 #
-#   scripts/test.sh [--basic] [--debian13]
+#   scripts/test.sh [--basic] [--roots]
 #     --basic     only the release build, the C++ tests, the stub checks, the Python tests and the
-#                 benchmark smoke run: no sanitizer, fuzz or wheel steps
-#     --debian13  then the same tree once more on Debian 13, in a debootstrap root
-#                 (scripts/test-debian.sh; root only), with --basic there
+#                 benchmark smoke run: no sanitizer, fuzz, wheel or macOS steps
+#     --roots     then, in Debian roots made with debootstrap (root only): the aarch64 wheel and
+#                 the C++ tests built for it on 64-bit Arm under qemu (scripts/test-arm64.sh), the
+#                 x86_64 wheel on Debian 11's glibc 2.31 (scripts/test-oldglibc.sh), and the same
+#                 tree once more on Debian 13 with --basic, then the x86_64 wheel's portable check
+#                 there (scripts/test-debian.sh); --debian13 is the same
 # Python steps run in the environment of scripts/python-env.sh (.venv from scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 basic=0
-debian13=0
+roots=0
 for arg in "$@"; do
   case "$arg" in
     --basic) basic=1 ;;
-    --debian13) debian13=1 ;;
-    *) echo "usage: $0 [--basic] [--debian13]" >&2; exit 2 ;;
+    --roots|--debian13) roots=1 ;;
+    *) echo "usage: $0 [--basic] [--roots]" >&2; exit 2 ;;
   esac
 done
 step() { printf '\n==== %s (at %ds)\n' "$*" "$SECONDS"; }
@@ -95,17 +98,34 @@ fi
 step "benchmark smoke run"
 "$PYTHON" bench/run.py --smoke --strict --json build/bench-smoke.json
 
-# The release wheel (scripts/wheel.sh), then the wheel as another machine sees it: no system
+# The release wheels and the source distribution (scripts/wheel.sh), each wheel's floor (no glibc
+# symbol newer than 2.17, no library outside the manylinux policy, nothing an old loader refuses;
+# the checker's own tests first), then the x86_64 wheel as another machine sees it: no system
 # libcurl, OpenSSL or simdjson, the trust store at another distribution's path, installed into
-# fresh venvs of the oldest and newest CPython at hand.
+# fresh venvs of the oldest and newest CPython at hand. The source distribution installs into a
+# fresh venv; the core and the extension compile and link for macOS on 64-bit Arm.
 if [ "$basic" = 0 ]; then
-  step "release wheel and its check without the system's libraries"
-  QUARN_JOBS=$jobs bash scripts/wheel.sh build/wheel-dist
-  bash tests/wheel/portable.sh build/wheel-dist/quarn-*.whl
+  step "the wheel floor checker's tests"
+  "$PYTHON" -m pytest -q -p no:cacheprovider tests/wheel/test_floor.py
+  step "release wheels, their fixture twins and the source distribution (scripts/wheel.sh)"
+  QUARN_JOBS=$jobs bash scripts/wheel.sh build/wheel-dist --fixtures
+  step "the x86_64 wheel without the system's libraries"
+  bash tests/wheel/portable.sh build/wheel-dist/quarn-*_x86_64.whl
+  step "the source distribution installed into a fresh venv"
+  QUARN_JOBS=$jobs bash scripts/sdist.sh --check build/wheel-dist/quarn-*.tar.gz
+  step "macOS (aarch64) compile and link check"
+  QUARN_JOBS=$jobs bash scripts/macos-check.sh
 fi
 
-# The same tree on Debian 13: set-up and the basic steps in a debootstrap root.
-if [ "$debian13" = 1 ]; then
-  step "Debian 13 root: set-up, release build, C++ and Python tests"
-  QUARN_JOBS=$jobs bash scripts/test-debian.sh trixie
+# In Debian roots: the aarch64 wheel and C++ tests on 64-bit Arm under qemu, the x86_64 wheel on
+# Debian 11's glibc, then the same tree on Debian 13 (set-up and the basic steps) with the x86_64
+# wheel's portable check there.
+if [ "$roots" = 1 ]; then
+  step "arm64 root: the C++ tests, the Python suite and the portable check of the aarch64 wheel"
+  QUARN_JOBS=$jobs bash scripts/cross-build.sh aarch64 build/cross-aarch64 -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF
+  QUARN_JOBS=$jobs bash scripts/test-arm64.sh build/wheel-dist build/cross-aarch64
+  step "Debian 11 root: the x86_64 wheel on glibc 2.31"
+  QUARN_JOBS=$jobs bash scripts/test-oldglibc.sh build/wheel-dist
+  step "Debian 13 root: set-up, release build, C++ and Python tests, the x86_64 wheel's portable check"
+  QUARN_PORTABLE_WHEEL=$(ls build/wheel-dist/quarn-*_x86_64.whl) QUARN_JOBS=$jobs bash scripts/test-debian.sh trixie
 fi

@@ -179,32 +179,10 @@ PY
   say "$arch: platform tag: $tag; exported: PyInit__native only; abi3audit: no symbols outside the stable ABI (Python 3.10)"
 }
 
-# The glibc floor, the policy's libraries and what old loaders refuse, by tests/wheel/floor.py;
-# without it, the glibc symbol versions and packed relative relocations are checked here.
+# The glibc floor, the policy's libraries and what old loaders refuse (tests/wheel/floor.py).
 floor_check() {
-  local wheel; wheel=$(realpath "$1")
-  if [ -f tests/wheel/floor.py ]; then
-    "$tools/bin/python" tests/wheel/floor.py --glibc "$zig_glibc" "$wheel" ||
-      { say "$(basename "$wheel"): above the glibc $zig_glibc floor (tests/wheel/floor.py, above)"; exit 1; }
-    return
-  fi
-  local tmp so top
-  tmp=$(mktemp -d)
-  (cd "$tmp" && "$tools/bin/python" -m zipfile -e "$wheel" .)
-  for so in $(find "$tmp" -name '*.so*' -type f); do
-    top=$(readelf -V --wide "$so" | grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -n 1)
-    if [ -n "$top" ] && [ "$(printf '%s\n%s\n' "$top" "$zig_glibc" | sort -V | tail -n 1)" != "$zig_glibc" ]; then
-      say "$(basename "$so"): needs glibc $top, above the $zig_glibc floor"; exit 1
-    fi
-    if readelf -d "$so" | grep -q 'RELR' || readelf -S --wide "$so" | grep -q '\.relr\.dyn'; then
-      say "$(basename "$so"): packed relative relocations (DT_RELR), which loaders before glibc 2.36 refuse"; exit 1
-    fi
-    if readelf -V --wide "$so" | grep -q GLIBC_ABI_DT_RELR; then
-      say "$(basename "$so"): needs GLIBC_ABI_DT_RELR"; exit 1
-    fi
-    say "$(basename "$so"): highest glibc symbol version $top (floor.py absent: readelf check)"
-  done
-  rm -rf "$tmp"
+  "$tools/bin/python" tests/wheel/floor.py --glibc "$zig_glibc" "$1" ||
+    { say "$(basename "$1"): above the glibc $zig_glibc floor or outside the policy (tests/wheel/floor.py, above)"; exit 1; }
 }
 
 rm -f "$out"/quarn-*.whl "$out"/quarn-*.tar.gz
@@ -220,12 +198,6 @@ for arch in "${arches[@]}"; do
 done
 
 # The source distribution, from which pip builds where no wheel fits (other systems and
-# architectures, musl), with the machine's compiler and libraries.
-say "building the source distribution"
-rm -rf "$build/sdist"
-mkdir -p "$build/sdist"
-"$tools/bin/python" -c 'import sys; from scikit_build_core.build import build_sdist; print(build_sdist(sys.argv[1]))' \
-  "$build/sdist" >/dev/null
-sdist=$(ls "$build"/sdist/quarn-*.tar.gz)
-cp "$sdist" "$out/"
-say "$out/$(basename "$sdist"): $(stat -c %s "$sdist") bytes; $(tar -tzf "$sdist" | wc -l) files"
+# architectures, musl), with the machine's compiler and libraries (scripts/sdist.sh, which checks
+# it against the tree).
+bash scripts/sdist.sh "$out"
