@@ -72,8 +72,8 @@ def _sha(path: str) -> str:
 
 
 def which_quarn() -> dict[str, Any]:
-    """The quarn this interpreter imports, and whether it is one of the interpreter's own site
-    directories' (not a source tree, a build directory or another environment's)."""
+    """The quarn this interpreter imports, and whether it comes from one of the interpreter's own
+    site directories (not from a source tree, a build directory or another environment)."""
     import site
 
     import quarn
@@ -131,9 +131,12 @@ def child_env() -> dict[str, str]:
 
 
 def run_child(python: str, spec_path: str, base_url: str, cwd: str) -> dict[str, Any]:
-    proc = subprocess.run([python, os.path.abspath(__file__), "child", spec_path, base_url],
-                          capture_output=True, text=True, env=child_env(), cwd=cwd,
-                          timeout=CHILD_TIMEOUT_S)
+    try:
+        proc = subprocess.run([python, os.path.abspath(__file__), "child", spec_path, base_url],
+                              capture_output=True, text=True, env=child_env(), cwd=cwd,
+                              timeout=CHILD_TIMEOUT_S)
+    except subprocess.TimeoutExpired:
+        return {"error": f"no result after {CHILD_TIMEOUT_S} s"}
     if proc.returncode != 0:
         return {"error": (proc.stderr.strip() or proc.stdout.strip() or "failed")[-1500:]}
     return json.loads(proc.stdout.strip().splitlines()[-1])
@@ -158,7 +161,7 @@ def import_problems(name: str, got: dict[str, Any], first: dict[str, Any] | None
     return out
 
 
-def summarise(loads: list[str], rounds: list[dict[str, dict]]) -> dict[str, dict[str, Any]]:
+def summarise(loads: list[str], rounds: list[dict[str, Any]]) -> dict[str, dict[str, Any]]:
     out = {}
     for load in loads:
         a = [r["a"]["loads"][load]["median_s"] for r in rounds]
@@ -240,7 +243,7 @@ def main(argv: list[str] | None = None) -> int:
     loadavg_start = R._loadavg()
     data_dir = tempfile.mkdtemp(prefix="quarn-compare-data-")
     problems: list[str] = []
-    done: list[dict[str, dict]] = []
+    done: list[dict[str, Any]] = []  # per round: "a", "b" (the children's reports), "loadavg"
     imports: dict[str, dict] = {}
     try:
         wide_rows = {k: plan.wide_rows * (2 if k.startswith("bulk") else 1)
@@ -253,7 +256,7 @@ def main(argv: list[str] | None = None) -> int:
                          "replies": {x: ds.reply(x) for x in loads}}, fh)
         with server.NginxServer(data_dir, ds) as srv:
             for i in range(rounds):
-                got: dict[str, dict] = {}
+                got: dict[str, Any] = {}
                 for name in order_of(i):
                     got[name] = run_child(pythons[name], spec_path, srv.base_url, data_dir)
                     problems += import_problems(name.upper(), got[name], imports.get(name))
@@ -261,8 +264,10 @@ def main(argv: list[str] | None = None) -> int:
                         imports.setdefault(name, got[name])
                 if problems:
                     break
+                got["loadavg"] = R._loadavg()
                 done.append(got)
-                print(f"round {i + 1}/{rounds} ({','.join(order_of(i)).upper()}): B/A "
+                print(f"round {i + 1}/{rounds} ({','.join(order_of(i)).upper()}, load "
+                      f"{got['loadavg'].split()[0]}): B/A "
                       + " ".join(f"{x} {got['b']['loads'][x]['median_s'] / got['a']['loads'][x]['median_s']:.3f}"
                                  for x in loads), flush=True)
     finally:
