@@ -178,31 +178,35 @@ def _time(load: str, seconds: float) -> str:
 
 
 def report(loads: list[str], ds: server.Dataset, imports: dict[str, dict], summary: dict,
-           rounds: int) -> list[str]:
-    lines = []
+           rounds: int, null: dict[str, Any] | None) -> list[str]:
+    rep = R.Report(run=None)  # type: ignore[arg-type]  # only its text and table are used
     for name in ("a", "b"):
         got = imports[name]
-        lines.append(f"{name.upper()}: {got['python']} (Python {got['python_version']}): quarn "
-                     f"{got['quarn_version']} from {os.path.dirname(got['quarn_file'])}")
-        lines.append(f"   native module {got['native_file']} (sha256 {got['native_sha256']})")
+        rep.p(f"{name.upper()}: {got['python']} (Python {got['python_version']}): quarn "
+              f"{got['quarn_version']} from {os.path.dirname(got['quarn_file'])}")
+        rep.p(f"   native module {got['native_file']} (sha256 {got['native_sha256']})")
     if imports["a"]["native_sha256"] == imports["b"]["native_sha256"]:
-        lines.append("   (A and B load the same native module: a null change)")
-    lines.append("")
-    lines.append(f"Time per reply (median per process; over {rounds} rounds the median of those) "
-                 "and B/A per round")
+        rep.p("   (A and B load the same native module: a null change)")
+    rep.p()
+    rep.p(f"Time per reply (median per process; over {rounds} rounds the median of those) "
+          "and B/A per round" + ("; beside it the highest B/A of the null run, and whether the "
+                                 "median exceeds it" if null else ""))
     header = ["reply", "rows", "A", "B", "B/A median", "B/A min", "B/A max"]
+    if null:
+        header += ["null max", ""]
     rows = []
     for load in loads:
         s = summary[load]
-        rows.append([R.load_name(load), f"{ds.reply(load).rows:,}", _time(load, s["a_median_s"]),
-                     _time(load, s["b_median_s"]), f"{s['ratio_median']:.3f}",
-                     f"{s['ratio_min']:.3f}", f"{s['ratio_max']:.3f}"])
-    widths = [max(len(h), *(len(r[i]) for r in rows)) for i, h in enumerate(header)]
-    fmt = lambda r: "  ".join(c.ljust(w) if i == 0 else c.rjust(w)  # noqa: E731
-                              for i, (c, w) in enumerate(zip(r, widths)))
-    lines += ["  " + fmt(header), "  " + "  ".join("-" * w for w in widths)]
-    lines += ["  " + fmt(r) for r in rows]
-    return lines
+        row = [R.load_name(load), f"{ds.reply(load).rows:,}", _time(load, s["a_median_s"]),
+               _time(load, s["b_median_s"]), f"{s['ratio_median']:.3f}",
+               f"{s['ratio_min']:.3f}", f"{s['ratio_max']:.3f}"]
+        if null:
+            top = null.get(load, {}).get("ratio_max")
+            row += ["-", "no null figure"] if top is None else \
+                   [f"{top:.3f}", "SLOWER" if s["ratio_median"] > top else "within"]
+        rows.append(row)
+    rep.table(header, rows)
+    return rep.lines
 
 
 def parse_loads(text: str, ap: argparse.ArgumentParser) -> list[str]:
@@ -225,12 +229,21 @@ def main(argv: list[str] | None = None) -> int:
     ap.add_argument("--repeats", type=int, help="timed repeats of each reply in each process")
     ap.add_argument("--smoke", action="store_true", help="small replies, 1 round, few repeats")
     ap.add_argument("--json", help="also write the figures, with every sample, here")
+    ap.add_argument("--null", help="the --json figures of an earlier run of a build against "
+                                   "itself: each median B/A is set against that run's highest")
     args = ap.parse_args(argv)
 
     plan = R.SMOKE if args.smoke else R.FULL
     if args.repeats:
         plan.large_repeats = plan.small_repeats = args.repeats
     rounds = args.rounds or (1 if args.smoke else 12)
+    null = None
+    if args.null:
+        with open(args.null) as fh:
+            earlier = json.load(fh)
+        if earlier.get("mode") != ("smoke" if args.smoke else "full"):
+            ap.error(f"--null: {args.null} is of a {earlier.get('mode')} run, other replies")
+        null = earlier["summary"]
     loads = parse_loads(args.loads, ap)
     pythons = {"a": args.a, "b": args.b}
     for name, py in pythons.items():
@@ -284,7 +297,7 @@ def main(argv: list[str] | None = None) -> int:
 
     summary = summarise(loads, done)
     print()
-    print("\n".join(report(loads, ds, imports, summary, rounds)))
+    print("\n".join(report(loads, ds, imports, summary, rounds, null)))
     elapsed = time.perf_counter() - started
     print(f"\n{rounds} rounds in {elapsed:.0f} s; load average {loadavg_start} at the start, "
           f"{R._loadavg()} at the end")
