@@ -25,6 +25,7 @@ import json
 import os
 import pickle
 import platform
+import shutil
 import signal
 import statistics
 import subprocess
@@ -284,7 +285,6 @@ def main(argv: list[str] | None = None) -> int:
                       + " ".join(f"{x} {got['b']['loads'][x]['median_s'] / got['a']['loads'][x]['median_s']:.3f}"
                                  for x in loads), flush=True)
     finally:
-        import shutil
         shutil.rmtree(data_dir, ignore_errors=True)
 
     if not problems and imports["a"]["prefix"] != imports["b"]["prefix"] \
