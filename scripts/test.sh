@@ -111,6 +111,11 @@ if [ "$basic" = 0 ]; then
   QUARN_JOBS=$jobs bash scripts/wheel.sh build/wheel-dist --fixtures
   step "the x86_64 wheel without the system's libraries"
   bash tests/wheel/portable.sh build/wheel-dist/quarn-*_x86_64.whl
+  step "two installs compared, smoke: the source build (the set-up's) and the x86_64 wheel"
+  rm -rf build/compare-wheel
+  "$PYTHON" -m venv build/compare-wheel
+  build/compare-wheel/bin/python -m pip install -q --no-deps --no-index build/wheel-dist/quarn-*_x86_64.whl
+  "$PYTHON" bench/compare_installs.py --smoke --a "$VIRTUAL_ENV/bin/python" --b "$(pwd)/build/compare-wheel/bin/python"
   step "the source distribution installed into a fresh venv"
   QUARN_JOBS=$jobs bash scripts/sdist.sh --check build/wheel-dist/quarn-*.tar.gz
   step "macOS (aarch64) compile and link check"
