@@ -42,52 +42,24 @@ say() { echo "macos-check: $*"; }
 fail() { say "FAILED: $*" >&2; exit 1; }
 
 # ---- zig, in the wheel script's tools venv ----------------------------------------------------
-tools=$cache/tools-$("$python" -c 'import sys; print("%d.%d" % sys.version_info[:2])')
-if [ ! -x "$tools/bin/python" ]; then "$python" -m venv "$tools"; fi
-if [ "$("$tools/bin/python" -m ziglang version 2>/dev/null)" != 0.17.1 ]; then
-  "$tools/bin/python" -m pip install -q --disable-pip-version-check ziglang==0.17.1
-fi
-export PATH=$tools/bin:$PATH
-zig="$tools/bin/python -m ziglang"
-
-# ---- simdjson's single-file source from Debian's source package -------------------------------
+. scripts/zig-env.sh
+zig_tools
 simdjson_ver=$(dpkg-query -W -f '${Version}' libsimdjson-dev)
 simdjson_src=$cache/simdjson-single-$simdjson_ver
 if [ ! -f "$simdjson_src/simdjson.cpp" ]; then
-  exec 8>"$cache/.macos-lock"
-  flock 8
+  # The apt state in the cache is used by one script at a time (scripts/zig-env.sh's lock).
+  exec 9>"$cache/.lock"
+  flock 9
   if [ ! -f "$simdjson_src/simdjson.cpp" ]; then
-    apt_dir=$cache/apt-macos
-    apt_opts=(-q -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt_dir/sources"
-              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
-    rm -rf "$apt_dir/sources"
-    mkdir -p "$apt_dir/sources" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-    n=0
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$f" ] || continue
-      n=$((n + 1))
-      sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" > "$apt_dir/sources/$n.list"
-    done
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] || continue
-      n=$((n + 1))
-      sed 's/^Types:.*/Types: deb-src/' "$f" > "$apt_dir/sources/$n.sources"
-    done
-    apt-get "${apt_opts[@]}" update >"$apt_dir/update.log" 2>&1 ||
-      { cat "$apt_dir/update.log"; say "apt-get update reported errors (above); going on"; }
     tmp=$(mktemp -d "$cache/fetch.XXXXXX")
-    (cd "$tmp" && apt-get "${apt_opts[@]}" source --download-only "simdjson=$simdjson_ver" >fetch.log 2>&1) ||
-      { cat "$tmp/fetch.log"; rm -rf "$tmp"; fail "cannot fetch Debian's source package simdjson $simdjson_ver"; }
-    dpkg-source -x "$tmp"/simdjson_*.dsc "$tmp/src" >/dev/null 2>&1 ||
-      { rm -rf "$tmp"; fail "cannot unpack simdjson $simdjson_ver (needs dpkg-dev)"; }
+    debian_source simdjson "$tmp/src" "$host_suites" "$simdjson_ver"
     rm -rf "$simdjson_src.new"
     mkdir -p "$simdjson_src.new"
     cp "$tmp/src/singleheader/simdjson.cpp" "$tmp/src/singleheader/simdjson.h" "$simdjson_src.new/"
     rm -rf "$tmp" "$simdjson_src"
     mv "$simdjson_src.new" "$simdjson_src"
-    say "Debian source package simdjson $simdjson_ver"
   fi
-  flock -u 8
+  flock -u 9
 fi
 cmp -s "$simdjson_src/simdjson.h" /usr/include/simdjson.h ||
   fail "simdjson.h of the source package $simdjson_ver is not the installed /usr/include/simdjson.h"
