@@ -115,7 +115,8 @@ if [ "$basic" = 0 ]; then
   rm -rf build/compare-wheel
   "$PYTHON" -m venv build/compare-wheel
   build/compare-wheel/bin/python -m pip install -q --no-deps --no-index build/wheel-dist/quarn-*_x86_64.whl
-  "$PYTHON" bench/compare_installs.py --smoke --a "$VIRTUAL_ENV/bin/python" --b "$(pwd)/build/compare-wheel/bin/python"
+  "$PYTHON" bench/compare_installs.py --smoke --a "$("$PYTHON" -c 'import sys; print(sys.executable)')" \
+    --b "$(pwd)/build/compare-wheel/bin/python"
   step "the source distribution installed into a fresh venv"
   QUARN_JOBS=$jobs bash scripts/sdist.sh --check build/wheel-dist/quarn-*.tar.gz
   step "macOS (aarch64) compile and link check"
