@@ -246,7 +246,8 @@ def main(argv: list[str] | None = None) -> int:
             ap.error(f"--null: {args.null} is of a {earlier.get('mode')} run, other replies")
         null = earlier["summary"]
     loads = parse_loads(args.loads, ap)
-    pythons = {"a": args.a, "b": args.b}
+    # The children run in a directory of their own: each interpreter by its absolute path.
+    pythons = {name: os.path.abspath(shutil.which(py) or py) for name, py in (("a", args.a), ("b", args.b))}
     for name, py in pythons.items():
         if not os.access(py, os.X_OK):
             ap.error(f"--{name}: {py} is not an executable interpreter")
