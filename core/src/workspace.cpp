@@ -21,6 +21,7 @@ using Clock = std::chrono::steady_clock;
 struct Keeper {
   std::mutex mu;
   std::condition_variable wake;
+  std::mutex trim_mu;  // held by the reaper whose trim runs (give_back_free_heap)
   Slot* slots = nullptr;  // every slot that has held something (slots are static: never unlinked)
   bool reaper_running = false;
 #ifdef QUARN_TEST_HOOKS
@@ -63,6 +64,7 @@ struct Keeper {
     Keeper& k = get();
     new (&k.mu) std::mutex();
     new (&k.wake) std::condition_variable();
+    new (&k.trim_mu) std::mutex();
     k.reaper_running = false;
 #ifdef QUARN_TEST_HOOKS
     new (&k.probe.mu) std::mutex();
@@ -154,6 +156,11 @@ struct Keeper {
   // arena back (the chunks stay the allocator's, their pages are faulted in anew when reused).
   // It runs on this thread, once a reaper ends, never on a call's path.
   void give_back_free_heap() noexcept {
+    // One trim at a time: a reaper that ends while the one before it still trims waits for it.
+    // glibc's trim is safe beside other threads' allocations, but where glibc's allocator is not
+    // the process's own (a sanitizer's, or one preloaded), the first trim also sets glibc's heap
+    // up, and two first trims at once would both do so and read it half made.
+    std::lock_guard<std::mutex> one_at_a_time(trim_mu);
 #ifdef QUARN_TEST_HOOKS
     {
       std::unique_lock<std::mutex> g(probe.mu);

@@ -343,4 +343,28 @@ TEST_F(KeeperClock, ATrimHoldsUpNoTakeOrGive) {
   EXPECT_EQ(g_destroyed[1], 0);
 }
 
+TEST_F(KeeperClock, TrimsRunOneAtATime) {
+  ASSERT_TRUE(workspace::test_wait_reaper_end(10s)) << "an earlier reaper did not end";
+  const size_t before = workspace::test_trim_count();
+  workspace::test_hold_trim(true);
+  std::thread first([] {
+    keep(0);
+    workspace::release_kept_workspace();  // its reaper ends, and is held inside its trim
+  });
+  const bool held = workspace::test_wait_trim_held(10s);
+  // A second reaper ends while the first still trims: its trim must wait for the first's.
+  std::thread second([] {
+    keep(1);
+    workspace::release_kept_workspace();
+  });
+  const bool overlapped = within(500ms, [&] { return workspace::test_trim_count() >= before + 2; });
+  workspace::test_hold_trim(false);
+  first.join();
+  second.join();
+  ASSERT_TRUE(held) << "no trim was reached";
+  EXPECT_FALSE(overlapped) << "a second trim began while the first ran";
+  EXPECT_TRUE(workspace::test_wait_reaper_end(10s)) << "the reapers did not end";
+  EXPECT_EQ(workspace::test_trim_count(), before + 2);
+}
+
 }  // namespace
