@@ -12,6 +12,9 @@
 #   - the portable-wheel check (tests/wheel/portable.sh) of the aarch64 release wheel.
 #
 #   scripts/test-arm64.sh DIST [CROSS_BUILD_DIR]      (needs root)
+#   scripts/test-arm64.sh --prepare                   only the root and its venv, made or
+#                                                     refreshed (so that a test run can start
+#                                                     on them while other work goes on)
 #     DIST             holds quarn-*_aarch64.whl (the release wheel, scripts/wheel.sh) and
 #                      DIST/fixtures/quarn-*_aarch64.whl (its twin with the test fixture module)
 #     CROSS_BUILD_DIR  the aarch64 build of the C++ tests (scripts/cross-build.sh aarch64 DIR
@@ -29,7 +32,9 @@ cd "$(dirname "$0")/.."
 . scripts/python-env.sh
 . scripts/debian-root.sh
 
-usage() { echo "usage: $0 DIST [CROSS_BUILD_DIR]" >&2; exit 2; }
+usage() { echo "usage: $0 DIST [CROSS_BUILD_DIR] | $0 --prepare" >&2; exit 2; }
+prepare=0
+if [ "${1:-}" = --prepare ]; then prepare=1; [ $# -eq 1 ] || usage; set -- .; fi
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
 dist=$(realpath "$1")
 cross_given=0
@@ -44,6 +49,7 @@ git rev-parse --show-toplevel >/dev/null 2>&1 || { echo "error: not a git checko
 
 # The wheels first, so that a missing one fails before minutes of set-up.
 find_wheel() {
+  if [ "$prepare" = 1 ]; then return; fi
   local found=("$1"/quarn-*-manylinux*_aarch64.whl)
   [ -f "${found[0]}" ] || { echo "error: no aarch64 wheel in $1 (scripts/wheel.sh builds it)" >&2; exit 1; }
   [ ${#found[@]} -eq 1 ] || { echo "error: more than one aarch64 wheel in $1: ${found[*]}" >&2; exit 1; }
@@ -52,7 +58,7 @@ find_wheel() {
 release_wheel=$(find_wheel "$dist")
 fixture_wheel=$(find_wheel "$dist/fixtures")
 openssl_app=$(realpath -m "${QUARN_PORTABLE_OPENSSL:-build/wheel/aarch64/openssl}")
-[ -x "$openssl_app" ] ||
+[ "$prepare" = 1 ] || [ -x "$openssl_app" ] ||
   { echo "error: no aarch64 openssl program at $openssl_app (scripts/wheel.sh keeps it; or set QUARN_PORTABLE_OPENSSL)" >&2; exit 1; }
 cpp_tests=$cross/quarn_core_tests
 if [ ! -x "$cpp_tests" ] && [ "$cross_given" = 1 ]; then
@@ -127,6 +133,8 @@ if [ "$(cat "$root$venv/.quarn-spec" 2>/dev/null)" != "$venv_spec" ]; then
   printf '%s' "$venv_spec" >"$root$venv/.quarn-spec"
   took "making the venv" "$t"
 fi
+
+if [ "$prepare" = 1 ]; then say "root and venv ready in $((SECONDS - t0)) s"; exit 0; fi
 
 say "copying the checkout in"
 root_copy_checkout /root/quarn

@@ -4,7 +4,7 @@
 # python3) and then scripts/test.sh --basic (the release build, the C++ tests, the stub checks,
 # the whole Python suite and the benchmark smoke run).
 #
-#   scripts/test-debian.sh [SUITE]      (default trixie, Debian 13; needs root)
+#   scripts/test-debian.sh [--prepare] [SUITE]      (default trixie, Debian 13; needs root)
 #
 # The root is made once and kept in the user's cache folder (QUARN_ROOT_DIR, default
 # ~/.cache/quarn/roots/SUITE); later runs refresh its packages. The checkout is copied in afresh
@@ -27,6 +27,10 @@ cd "$(dirname "$0")/.."
 . scripts/python-env.sh
 . scripts/debian-root.sh
 
+# --prepare: only make the root, if it is not there (so that a test run can start on it while
+# other work goes on).
+prepare=0
+if [ "${1:-}" = --prepare ]; then prepare=1; shift; fi
 suite=${1:-trixie}
 jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 say() { echo "root $suite: $*"; }
@@ -44,6 +48,7 @@ fi
 
 root_init "$suite"
 root_make
+if [ "$prepare" = 1 ]; then say "root ready"; exit 0; fi
 root_mount_host
 
 say "refreshing packages"

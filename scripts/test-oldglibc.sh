@@ -24,7 +24,11 @@ cd "$(dirname "$0")/.."
 . scripts/python-env.sh
 . scripts/debian-root.sh
 
-dist=$(realpath "${1:?usage: scripts/test-oldglibc.sh DIST}")
+# --prepare: only the root, its packages and the CPython build (so that a test run can start on
+# them while other work goes on).
+prepare=0
+if [ "${1:-}" = --prepare ]; then prepare=1; set -- .; fi
+dist=$(realpath "${1:?usage: scripts/test-oldglibc.sh DIST | --prepare}")
 jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 say() { echo "old glibc: $*"; }
 git rev-parse --show-toplevel >/dev/null 2>&1 || { echo "error: not a git checkout" >&2; exit 1; }
@@ -33,8 +37,8 @@ shopt -s nullglob
 release=("$dist"/quarn-*_x86_64.whl)
 fixtures=("$dist"/fixtures/quarn-*_x86_64.whl)
 shopt -u nullglob
-[ ${#release[@]} = 1 ] || { say "expected one x86_64 release wheel in $dist, found ${#release[@]}"; exit 1; }
-[ ${#fixtures[@]} = 1 ] || { say "expected one x86_64 fixture wheel in $dist/fixtures, found ${#fixtures[@]}"; exit 1; }
+[ "$prepare" = 1 ] || [ ${#release[@]} = 1 ] || { say "expected one x86_64 release wheel in $dist, found ${#release[@]}"; exit 1; }
+[ "$prepare" = 1 ] || [ ${#fixtures[@]} = 1 ] || { say "expected one x86_64 fixture wheel in $dist/fixtures, found ${#fixtures[@]}"; exit 1; }
 
 python_src=python3.11        # Debian's source package
 python_suite=bookworm        # the release whose version of it is built
@@ -104,6 +108,8 @@ EOF
   touch "$root$prefix/.quarn-ready"
   say "CPython built and installed in $((SECONDS - step_start)) s"
 fi
+
+if [ "$prepare" = 1 ]; then say "root and CPython ready in $((SECONDS - total)) s"; exit 0; fi
 
 say "copying the checkout in"
 root_copy_checkout /root/quarn

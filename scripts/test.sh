@@ -29,6 +29,20 @@ step() { printf '\n==== %s (at %ds)\n' "$*" "$SECONDS"; }
 . scripts/python-env.sh
 
 jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# The Debian roots are made (or refreshed) in the background while the steps before them run:
+# debootstrap, the arm64 root's packages under the emulator and Debian 11's CPython build take
+# minutes on a machine that has none of them yet. Each root's lock makes its test step wait for
+# its preparation.
+prep_pid=""
+if [ "$roots" = 1 ]; then
+  mkdir -p build
+  step "preparing the Debian roots in the background (build/roots-prepare.log)"
+  ( set -e
+    bash scripts/test-debian.sh --prepare trixie
+    QUARN_JOBS=2 bash scripts/test-oldglibc.sh --prepare
+    bash scripts/test-arm64.sh --prepare ) >build/roots-prepare.log 2>&1 &
+  prep_pid=$!
+fi
 # Core, C++ tests and the extension with its test fixture module, built from this tree into
 # build-test/ and staged as a package there; every Python step below imports that build,
 # never an installed one.
@@ -127,6 +141,9 @@ fi
 # Debian 11's glibc, then the same tree on Debian 13 (set-up and the basic steps) with the x86_64
 # wheel's portable check there.
 if [ "$roots" = 1 ]; then
+  step "the Debian roots' preparation"
+  wait "$prep_pid" || { cat build/roots-prepare.log; echo "error: preparing the Debian roots failed (above)" >&2; exit 1; }
+  grep -E 'ready' build/roots-prepare.log || true
   step "arm64 root: the C++ tests, the Python suite and the portable check of the aarch64 wheel"
   QUARN_JOBS=$jobs bash scripts/cross-build.sh aarch64 build/cross-aarch64 -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF
   QUARN_JOBS=$jobs bash scripts/test-arm64.sh build/wheel-dist build/cross-aarch64
