@@ -53,12 +53,16 @@ root_mount_host
 
 say "refreshing packages"
 # A mirror serving a snapshot of the archive serves unstable's Release file past its short
-# validity; its packages are then taken as they are, said so.
+# validity; its packages are then taken as they are, said so, by every apt run in the root (the
+# set-up's own too).
+no_valid_until=$root/etc/apt/apt.conf.d/99quarn-no-valid-until
+rm -f "$no_valid_until"
 if ! in_root apt-get update -qq 2>"$root.update.log" || grep -q 'is expired' "$root.update.log"; then
   cat "$root.update.log" >&2
   grep -q 'is expired' "$root.update.log" || exit 1
-  say "the archive's Release file for $suite has expired (a snapshot mirror?): updating without the validity check"
-  in_root apt-get -o Acquire::Check-Valid-Until=false update -qq
+  say "the archive's Release file for $suite has expired (a snapshot mirror?): apt in the root updates without the validity check"
+  echo 'Acquire::Check-Valid-Until "false";' >"$no_valid_until"
+  in_root apt-get update -qq
 fi
 rm -f "$root.update.log"
 in_root apt-get -y -qq dist-upgrade >/dev/null
