@@ -25,7 +25,40 @@ for arg in "$@"; do
     *) echo "usage: $0 [--basic] [--roots]" >&2; exit 2 ;;
   esac
 done
-step() { printf '\n==== %s (at %ds)\n' "$*" "$SECONDS"; }
+# Each step's time goes to build/step-times.tsv (step, seconds, foreground or background), and
+# the table of all of them is printed when the command ends, also when a step fails, so that a
+# run's budget can be read from its log.
+mkdir -p build
+times=build/step-times.tsv
+: > "$times"
+step_name=""
+step_start=0
+step_done() {
+  [ -z "$step_name" ] || printf '%s\t%d\tforeground\n' "$step_name" $((SECONDS - step_start)) >> "$times"
+  step_name=""
+}
+step() {
+  step_done
+  step_name=$*
+  step_start=$SECONDS
+  printf '\n==== %s (at %ds)\n' "$*" "$SECONDS"
+}
+# Runs a command in the background's own record: TIMED NAME CMD...
+timed() {
+  local name=$1 start=$SECONDS rc=0
+  shift
+  "$@" || rc=$?
+  printf '%s\t%d\tbackground\n' "$name" $((SECONDS - start)) >> "$times"
+  return $rc
+}
+step_table() {
+  local rc=$?
+  step_done
+  printf '\n==== step times (%s, %d cores, %ds in all%s)\n' "$times" "$(nproc 2>/dev/null || echo 0)" "$SECONDS" \
+    "$([ "$rc" = 0 ] || echo ", ended with status $rc")"
+  awk -F '\t' '{ printf "%7ds  %-10s  %s\n", $2, $3, $1 }' "$times"
+}
+trap step_table EXIT
 . scripts/python-env.sh
 
 jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -35,12 +68,11 @@ jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # its preparation.
 prep_pid=""
 if [ "$roots" = 1 ]; then
-  mkdir -p build
   step "preparing the Debian roots in the background (build/roots-prepare.log)"
   ( set -e
-    bash scripts/test-debian.sh --prepare trixie
-    QUARN_JOBS=2 bash scripts/test-oldglibc.sh --prepare
-    bash scripts/test-arm64.sh --prepare ) >build/roots-prepare.log 2>&1 &
+    timed "Debian 13 root prepared" bash scripts/test-debian.sh --prepare trixie
+    timed "Debian 11 root and its CPython prepared" env QUARN_JOBS=2 bash scripts/test-oldglibc.sh --prepare
+    timed "arm64 root prepared" bash scripts/test-arm64.sh --prepare ) >build/roots-prepare.log 2>&1 &
   prep_pid=$!
 fi
 # Core, C++ tests and the extension with its test fixture module, built from this tree into
