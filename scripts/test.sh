@@ -112,7 +112,7 @@ if [ "$basic" = 0 ]; then
     -DQUARN_BUILD_EXTENSION=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build/tsan -j "$jobs"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" \
-    -E 'Workspace\.(LargeParserIsKeptSharedAndReleased|NoThreadIsLeftOnceNothingIsKept|ChildForkedWhileTheReaperWaitsReadsLargeReplies)|Pages\.RecordStorageOfAMegabyteIsAMapping'
+    -E 'Workspace\.(LargeParserIsKeptSharedAndReleased|NoThreadIsLeftOnceNothingIsKept|ChildForkedWhileTheReaperWaitsReadsLargeReplies)|KeeperClock\.ChildForkedDuringATrimTrimsToo|Pages\.RecordStorageOfAMegabyteIsAMapping'
 fi
 
 # The committed facade package and stubs must match the generator, and pass stubtest

@@ -2,6 +2,7 @@
 // mapping whose resize fails goes back to the system, and contiguous record storage of a
 // megabyte and more is a mapping whose whole length goes back once the workspace is released,
 // whatever sizes of reply it served and on either side of the boundary.
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -296,19 +297,59 @@ TEST(Pages, ResizeKeepsTheContentOnEitherPath) {
   }
 }
 
-// A resize the system refuses (more than the address space) leaves the old mapping as it was.
+// A resize the system refuses (more than the address space), to no pages, or to a size whose
+// rounding to pages overflows, leaves the old mapping as it was.
 TEST(Pages, FailedResizeLeavesTheMappingOnEitherPath) {
   for (const Path& path : kPaths) {
-    SCOPED_TRACE(path.name);
-    auto* p = static_cast<unsigned char*>(pages::map(kMiB));
-    p[0] = 7;
-    p[kMiB - 1] = 9;
-    EXPECT_THROW(path.resize(p, kMiB, SIZE_MAX / 2), std::bad_alloc);
-    ASSERT_TRUE(all_mapped(p, kMiB));
-    EXPECT_EQ(p[0], 7);
-    EXPECT_EQ(p[kMiB - 1], 9);
-    pages::unmap(p, kMiB);
+    for (size_t to : {SIZE_MAX / 2, size_t(0), SIZE_MAX, SIZE_MAX - 1}) {
+      SCOPED_TRACE(testing::Message() << path.name << " to " << to);
+      auto* p = static_cast<unsigned char*>(pages::map(kMiB));
+      p[0] = 7;
+      p[kMiB - 1] = 9;
+      EXPECT_THROW(path.resize(p, kMiB, to), std::bad_alloc);
+      if (!all_mapped(p, kMiB)) {
+        ADD_FAILURE() << "the mapping was given back";
+        continue;
+      }
+      EXPECT_EQ(p[0], 7);
+      EXPECT_EQ(p[kMiB - 1], 9);
+      pages::unmap(p, kMiB);
+    }
   }
+}
+
+// The pages of [p, p + bytes) that are resident.
+size_t resident_pages(const void* p, size_t bytes) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> in((bytes + page - 1) / page);
+  if (mincore(const_cast<void*>(p), bytes, in.data()) != 0) return SIZE_MAX;
+  size_t n = 0;
+  for (unsigned char c : in) n += c & 1;
+  return n;
+}
+
+// Where the system moves pages between mappings, a grow moves them: with free address space
+// behind it the mapping grows where it is, and pages never touched stay untouched (a copy would
+// write every one of them, the old mapping and the new both resident meanwhile).
+TEST(Pages, GrowingMovesThePagesInsteadOfCopyingThem) {
+#if defined(MREMAP_MAYMOVE)
+  const size_t length = 8 * kMiB;
+  // Mapped at its full size, then shrunk: the address space behind it is free.
+  auto* p = static_cast<unsigned char*>(pages::map(2 * length));
+  ASSERT_EQ(pages::remap(p, 2 * length, length), p);
+  madvise(p, length, MADV_NOHUGEPAGE);  // one page touched is one page resident
+  p[0] = 7;
+  p[length - 1] = 9;
+  auto* q = static_cast<unsigned char*>(pages::remap(p, length, 2 * length));
+  // Another thread may have mapped into the free space meanwhile; then the mapping had to move.
+  if (q != p) EXPECT_TRUE(mapped(p + length, length)) << "moved away from free space behind it";
+  EXPECT_EQ(q[0], 7);
+  EXPECT_EQ(q[length - 1], 9);
+  EXPECT_LE(resident_pages(q, 2 * length), 8u) << "the pages were copied";
+  pages::unmap(q, 2 * length);
+#else
+  GTEST_SKIP() << "pages are copied where the system cannot move them";
+#endif
 }
 
 }  // namespace

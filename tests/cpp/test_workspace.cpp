@@ -367,4 +367,47 @@ TEST_F(KeeperClock, TrimsRunOneAtATime) {
   EXPECT_EQ(workspace::test_trim_count(), before + 2);
 }
 
+// The child's exit code: 0, or the first check that failed.
+int child_trims_after_a_fork_during_a_trim() {
+  workspace::test_hold_trim(false);  // the parent's hold, inherited
+  const size_t before = workspace::test_trim_count();
+  large_body_buffer(kKeptBodyMin).reset();
+  if (!workspace::workspace_kept()) return 2;
+  workspace::release_kept_workspace();
+  if (!workspace::test_wait_reaper_end(5s)) return 3;
+  if (workspace::test_trim_count() != before + 1) return 4;
+  return 0;
+}
+
+// A child forked while a reaper of the parent's trims does not inherit the trim as running: its
+// own reaper trims and ends.
+TEST_F(KeeperClock, ChildForkedDuringATrimTrimsToo) {
+  ASSERT_TRUE(workspace::test_wait_reaper_end(10s)) << "an earlier reaper did not end";
+  workspace::test_hold_trim(true);
+  std::thread releasing([] {
+    keep(0);
+    workspace::release_kept_workspace();  // its reaper ends, and is held inside its trim
+  });
+  if (!workspace::test_wait_trim_held(10s)) {
+    workspace::test_hold_trim(false);
+    releasing.join();
+    FAIL() << "no trim was reached";
+  }
+  const pid_t child = fork();
+  if (child == 0) _exit(child_trims_after_a_fork_during_a_trim());
+  int status = 0;
+  const bool ended = child > 0 && within(20s, [&] { return waitpid(child, &status, WNOHANG) == child; });
+  if (child > 0 && !ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  workspace::test_hold_trim(false);
+  releasing.join();
+  ASSERT_GT(child, 0) << "fork failed";
+  ASSERT_TRUE(ended) << "the forked child hung";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: nothing kept, 3: the child's reaper did not end, 4: not one trim";
+  EXPECT_TRUE(workspace::test_wait_reaper_end(10s)) << "the parent's reaper did not end";
+}
+
 }  // namespace

@@ -26,6 +26,18 @@ OBJECTS = {
                   ["needs GLIBC_2.25 (getrandom), newer than glibc 2.17"]),
     "getrandom-floor-2.25": ("#include <sys/random.h>\nlong f(void *p) { return getrandom(p, 8, 0); }\n", "c", [],
                              ["--glibc", "2.25"], []),
+    # The floor's boundary: a version past it fails, the floor's own passes.
+    "cxa_thread_atexit_impl-2.18": (
+        "extern int __cxa_thread_atexit_impl(void (*)(void *), void *, void *);\n"
+        "int f(void (*d)(void *), void *o) { return __cxa_thread_atexit_impl(d, o, 0); }\n", "c", [], [],
+        ["needs GLIBC_2.18 (__cxa_thread_atexit_impl), newer than glibc 2.17"]),
+    "secure_getenv-2.17": (
+        "#define _GNU_SOURCE\n#include <stdlib.h>\nchar *f(const char *n) { return secure_getenv(n); }\n",
+        "c", [], [], []),
+    # A variable of the loader's private interface.
+    "libc_enable_secure": ("extern int __libc_enable_secure;\nint f(void) { return __libc_enable_secure; }\n",
+                           "c", ["-l:ld-linux-x86-64.so.2"], [],
+                           ["needs GLIBC_PRIVATE (__libc_enable_secure) (glibc's private interface)"]),
     "arc4random": ("#include <stdlib.h>\nunsigned f(void) { return arc4random(); }\n", "c", [], [],
                    ["needs GLIBC_2.36 (arc4random), newer than glibc 2.17"]),
     "libcurl": ("#include <curl/curl.h>\nvoid *f(void) { return curl_easy_init(); }\n", "c", ["-lcurl"], [],
@@ -39,6 +51,9 @@ OBJECTS = {
                            ["packs its relative relocations (a .relr.dyn section, DT_RELR, DT_RELRSZ, "
                             "the version GLIBC_ABI_DT_RELR), which loaders before glibc 2.36 refuse"]),
 }
+
+# Passing objects whose highest GLIBC_ version is what they were written to need.
+HIGHEST = {"secure_getenv-2.17": "GLIBC_2.17", "getrandom-floor-2.25": "GLIBC_2.25"}
 
 
 def build(directory: Path, name: str, source: str, language: str, extra: list[str]) -> Path:
@@ -76,6 +91,8 @@ def test_shared_object(tmp_path, name):
     if not expected:
         assert len(passed) == 1 and passed[0].startswith(f"floor: {so}: x86_64, GLIBC_2."), passed
         assert passed[0].endswith("needs libc.so.6"), passed
+        if name in HIGHEST:
+            assert f": x86_64, {HIGHEST[name]}, " in passed[0], passed
 
 
 def as_aarch64(so: Path) -> Path:
