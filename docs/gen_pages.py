@@ -201,11 +201,6 @@ def probe(kwargs: dict) -> str:
     raise SystemExit(f"gen_pages: QuarnClient({args!r}) was expected to fail")
 
 
-def shown(value: object) -> str:
-    text = repr(value).replace("|", "\\|").replace("\n", "\\n")
-    return f"`{text}`"
-
-
 def keyword_table() -> str:
     import inspect
 
@@ -215,16 +210,18 @@ def keyword_table() -> str:
     missing = set(params) ^ set(PROBES)
     if missing:
         raise SystemExit(f"gen_pages: constructor keywords without a table row: {sorted(missing)}")
-    lines = ["| keyword | type (from the stub) | left out | a bad value | what the constructor raises |",
-             "|---|---|---|---|---|"]
+    lines = ["| keyword | type (from the stub) | left out |", "|---|---|---|"]
+    refusals = ["| a bad value | what the constructor raises |", "|---|---|"]
     for name, param in params.items():
         omitted, bad = PROBES[name]
         omitted = omitted or defaults.get(name)
         if omitted is None:
             raise SystemExit(f"gen_pages: no default found for {name}")
-        value = ", ".join(f"{k}={shown(v)}" for k, v in bad.items())
-        lines.append(f"| `{name}` | `{annotations[name].replace('|', chr(92) + '|')}` | {omitted} | {value} | "
-                     f"{probe(bad).replace('|', chr(92) + '|')} |")
+        lines.append(f"| `{name}` | `{annotations[name].replace('|', chr(92) + '|')}` | {omitted} |")
+        value = ", ".join(f"{k}={repr(v)}" for k, v in bad.items()).replace("|", "\\|")
+        refusals.append(f"| `{value}` | {probe(bad).replace('|', chr(92) + '|')} |")
+    lines += ["", "Each keyword's refusal, as this build's constructor words it (the other keywords "
+              f"being `base_url={LOOPBACK!r}, token='demo-key'`):", ""] + refusals
     return "\n".join(lines)
 
 
@@ -253,23 +250,30 @@ def bench_page() -> str:
         for c in results[k]:
             if isinstance(results[k][c], dict) and "median_s" in results[k][c] and c not in keys:
                 keys.append(c)
-    head = "| reply | " + " | ".join(f"`{k}`" for k in keys) + " |"
-    lines = [head, "|---|" + "---|" * len(keys)]
-    for k in timed:
+    replies = data.get("replies", {})
+
+    def column(k: str) -> str:
+        name = k.split("/", 1)[1]
+        rows = replies.get(name, {}).get("rows") if isinstance(replies.get(name), dict) else None
+        return f"{name} ({rows:,} rows)" if rows else name
+
+    head = "| contender | " + " | ".join(column(k) for k in timed) + " |"
+    lines = [head, "|---|" + "---|" * len(timed)]
+    for c in keys:
         cells = []
-        for c in keys:
+        for k in timed:
             r = results[k].get(c)
             if not isinstance(r, dict) or "median_s" not in r:
                 cells.append("–")
                 continue
             ratio = r.get("quarn_ratio")
-            ms = r["median_s"] * 1000
-            cells.append(f"{ms:,.1f} ms" + (f" ({ratio:.2f}×)" if ratio is not None else ""))
-        lines.append(f"| `{k}` | " + " | ".join(cells) + " |")
+            us = r.get("per_call_us", r["median_s"] * 1e6)
+            when = f"{us / 1000:,.1f} ms" if us >= 1000 else f"{us:,.0f} µs"
+            cells.append(when + (f" ({ratio:.2f})" if ratio is not None else ""))
+        lines.append(f"| {labels.get(c, c)} | " + " | ".join(cells) + " |")
     m, v = data["machine"], data["versions"]
     readme = (ROOT / "bench/README.md").read_text()
     running = readme.split("## Running", 1)[1].split("\n## ", 1)[0].strip()
-    del labels
     return f"""# Benchmark
 
 quarn beside the libraries a Python user would otherwise combine (requests, urllib3, msgspec,
@@ -283,8 +287,9 @@ quarn {v.get('quarn')}, requests {v.get('requests')}, pydantic {v.get('pydantic'
 
 ## Large and small replies
 
-The median time of each call, and in brackets quarn's time over the contender's (below 1: the
-contender is slower than quarn by that factor).
+The median time of one call, and in brackets quarn's time over the contender's (below 1: quarn
+is faster by that factor). The large replies are one call each; `short` is a one-row reply,
+timed over many calls. The replies are described in `bench/README.md`.
 
 {chr(10).join(lines)}
 
