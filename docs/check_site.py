@@ -15,6 +15,7 @@ from __future__ import annotations
 
 import functools
 import html.parser
+import re
 import http.server
 import sys
 import threading
@@ -35,22 +36,46 @@ class _Ids(html.parser.HTMLParser):
                 self.ids.add(value)
 
 
+_METHOD = re.compile(r'<h[2-6] id="(quarn\.[\w.]+Namespace\.\w+)"')
+_TYPING = {"Any", "Optional", "Literal", "Sequence", "Mapping", "Union"}
+
+
+def _unlinked_returns(pages: dict[Path, str]) -> tuple[int, list[str]]:
+    """Methods whose return type names a quarn class without linking it to the class's anchor."""
+    linked, unlinked = 0, []
+    for text in pages.values():
+        for m in _METHOD.finditer(text):
+            signature = text[m.end():text.find("</code></pre>", m.end())]
+            returned = signature.split("-&gt;", 1)[-1]
+            names = set(re.findall(r"\b[A-Z]\w+", re.sub(r"<[^>]+>|title=\"[^\"]*\"", "", returned))) - _TYPING
+            if "autorefs-internal" in returned:
+                linked += 1
+            elif names:
+                unlinked.append(m.group(1))
+    return linked, unlinked
+
+
 def coverage(site: Path) -> int:
     from quarn_api import discover
 
     api = discover()
     ids: set[str] = set()
-    for page in site.rglob("*.html"):
+    pages = {page: page.read_text(encoding="utf-8") for page in site.rglob("*.html")}
+    for text in pages.values():
         parser = _Ids()
-        parser.feed(page.read_text(encoding="utf-8"))
+        parser.feed(text)
         ids |= parser.ids
     missing = [a for a in api.anchors() if a not in ids]
+    linked, unlinked = _unlinked_returns(pages)
     print(f"docs coverage: {len(api.top)} client namespaces ({len(api.namespaces)} with sub-namespaces), "
           f"{api.method_count()} methods, {api.model_count()} models in {len(api.models)} modules; "
           f"{len(api.anchors()) - len(missing)} of {len(api.anchors())} anchors found")
+    print(f"docs coverage: {linked} methods' return types link to their models")
     for a in missing:
         print(f"  missing anchor: {a}")
-    return 1 if missing else 0
+    for a in unlinked:
+        print(f"  return type not linked to its model: {a}")
+    return 1 if missing or unlinked else 0
 
 
 def _serve(site: Path) -> http.server.ThreadingHTTPServer:

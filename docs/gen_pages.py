@@ -78,7 +78,7 @@ for module, classes in api.models.items():
             "in the order `__match_args__` lists them. See "
             f"[Models]({'../' * (rel.count('/') + 2)}guide/models.md) for what every model shares.\n\n"]
     for cls in classes:
-        text.append(directive(f"{module}.{cls.__name__}", show_labels=False))
+        text.append(directive(f"{module}.{cls.__name__}", separate_signature=False, merge_init_into_class=True))
     write(f"reference/models/{rel}.md", "".join(text))
     nav["Models", module] = f"models/{rel}.md"
     model_rows.append(f"| [`{module}`](models/{rel}.md) | {len(classes)} |")
