@@ -130,8 +130,9 @@ def browser(site: Path, shots: Path) -> int:
                     return items if any(query in i.text for i in items) else False
                 try:
                     items = WebDriverWait(driver, 15).until(found)
-                    hits = [i.text.splitlines()[0] for i in items if query in i.text]
-                    print(f"docs browser: search for {query!r}: {len(items)} results, first naming it: {hits[0]!r}")
+                    hit = next(i for i in items if query in i.text).text.splitlines()
+                    print(f"docs browser: search for {query!r}: {len(items)} results; the first naming it: "
+                          f"{' / '.join(hit[:3])!r}")
                 except Exception:  # noqa: BLE001 - reported as a failure below
                     failures.append(f"{name}: no search result names {query!r}")
             time.sleep(0.3)
