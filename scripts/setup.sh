@@ -39,7 +39,7 @@ fi
 
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl \
-  "${clang_pkgs[@]}" dpkg-dev debootstrap "${py_pkgs[@]}" >/dev/null
+  "${clang_pkgs[@]}" dpkg-dev debootstrap chromium chromium-driver "${py_pkgs[@]}" >/dev/null
 # The arm64 root's programs run under qemu's user-mode emulator, which binfmt-support registers
 # with the kernel; not inside a root of the test script's own (scripts/test-debian.sh), where
 # registering would reach the host's kernel and nothing runs an arm64 program.
@@ -60,6 +60,8 @@ echo "setup: Python packages go into $VIRTUAL_ENV ($("$PYTHON" --version))"
 "$PYTHON" -m pip install -q -r tests/requirements.txt
 # The libraries the benchmark compares quarn with.
 "$PYTHON" -m pip install -q -r bench/requirements.txt
+# The documentation site's generator and checkers (scripts/docs.sh).
+"$PYTHON" -m pip install -q -r docs/requirements.txt
 # The package itself, for the user: the release build from this checkout against the system's
 # libraries (as `pip install .` builds it; no test fixture module), installed into the
 # environment. Its build directory is kept, so running the set-up again only recompiles what

@@ -139,6 +139,10 @@ if [ "$basic" = 0 ]; then
   QUARN_ASAN_BUILD_DIR=build/harden CXX=$clang bash scripts/asan-pytest.sh test_exit.py
 fi
 
+# The documentation site, built from the staged package and checked (coverage, links, browser).
+step "documentation site (scripts/docs.sh)"
+bash scripts/docs.sh
+
 # A few seconds of the benchmark, so it cannot rot: it fails only when a contender is
 # missing or returns wrong rows, never on timings.
 step "benchmark smoke run"
