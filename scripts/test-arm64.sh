@@ -156,6 +156,7 @@ if [ -x "$cpp_tests" ]; then
   # that the kernel shows otherwise; the host's own build of them fails the same way under qemu.
   declare -A cpp_skips=(
     [Pages.RecordStorageOfAMegabyteIsAMapping]="qemu's /proc/self/maps merges a mapping with its neighbours, so its start is not seen"
+    [Pages.GrowingMovesThePagesInsteadOfCopyingThem]="qemu's own mremap moves a mapping that it shrinks, so the space behind it is not the test's"
     [Pipeline.DeadlineWithCustomExecutor]="a joined thread still shows in /proc/self/task for a moment under qemu"
     [Workspace.ChildForkedWhileTheReaperWaitsReadsLargeReplies]="a joined thread still shows in /proc/self/task for a moment under qemu"
   )
