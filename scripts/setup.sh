@@ -40,6 +40,9 @@ fi
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl \
   "${clang_pkgs[@]}" dpkg-dev debootstrap "${py_pkgs[@]}" >/dev/null
+# musl (Debian's, 1.2.3 on Debian 12): its C library for the musl wheel floor's tests, musl-gcc for
+# the x86-64 musl interpreter (scripts/test-musl.sh).
+$SUDO apt-get install -y -qq --no-install-recommends musl musl-dev musl-tools >/dev/null
 # The arm64 root's programs run under qemu's user-mode emulator, which binfmt-support registers
 # with the kernel; not inside a root of the test script's own (scripts/test-debian.sh), where
 # registering would reach the host's kernel and nothing runs an arm64 program.
