@@ -330,6 +330,6 @@ for libc in "${libcs[@]}"; do
 done
 
 # The source distribution, from which pip builds where no wheel fits (other systems and
-# architectures, musl), with the machine's compiler and libraries (scripts/sdist.sh, which checks
+# architectures), with the machine's compiler and libraries (scripts/sdist.sh, which checks
 # it against the tree).
 bash scripts/sdist.sh "$out"
