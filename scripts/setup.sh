@@ -37,9 +37,12 @@ if [ -z "$base" ] || [ "$("$base" -c 'import sys; print(sys.base_prefix)')" = /u
   py_pkgs=(python3 python3-venv python3-dev)
 fi
 
+# Beside the build's own: Chromium and its driver for the documentation site's browser check;
+# Debian's musl (1.2.3 on Debian 12), whose C library the musl wheels' floor tests read and whose
+# musl-gcc builds the x86-64 musl interpreter (scripts/test-musl.sh).
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl \
-  "${clang_pkgs[@]}" dpkg-dev debootstrap chromium chromium-driver "${py_pkgs[@]}" >/dev/null
+  "${clang_pkgs[@]}" dpkg-dev debootstrap chromium chromium-driver musl musl-dev musl-tools "${py_pkgs[@]}" >/dev/null
 # The arm64 root's programs run under qemu's user-mode emulator, which binfmt-support registers
 # with the kernel; not inside a root of the test script's own (scripts/test-debian.sh), where
 # registering would reach the host's kernel and nothing runs an arm64 program.

@@ -34,8 +34,8 @@ say() { echo "old glibc: $*"; }
 git rev-parse --show-toplevel >/dev/null 2>&1 || { echo "error: not a git checkout" >&2; exit 1; }
 
 shopt -s nullglob
-release=("$dist"/quarn-*_x86_64.whl)
-fixtures=("$dist"/fixtures/quarn-*_x86_64.whl)
+release=("$dist"/quarn-*-manylinux*_x86_64.whl)
+fixtures=("$dist"/fixtures/quarn-*-manylinux*_x86_64.whl)
 shopt -u nullglob
 [ "$prepare" = 1 ] || [ ${#release[@]} = 1 ] || { say "expected one x86_64 release wheel in $dist, found ${#release[@]}"; exit 1; }
 [ "$prepare" = 1 ] || [ ${#fixtures[@]} = 1 ] || { say "expected one x86_64 fixture wheel in $dist/fixtures, found ${#fixtures[@]}"; exit 1; }

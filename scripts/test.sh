@@ -156,15 +156,15 @@ step "benchmark smoke run"
 # fresh venv; the core and the extension compile and link for macOS on 64-bit Arm.
 if [ "$basic" = 0 ]; then
   step "the wheel floor checker's tests"
-  "$PYTHON" -m pytest -q -p no:cacheprovider tests/wheel/test_floor.py
+  "$PYTHON" -m pytest -q -p no:cacheprovider tests/wheel/test_floor.py tests/wheel/test_floor_musl.py
   step "release wheels, their fixture twins and the source distribution (scripts/wheel.sh)"
   QUARN_JOBS=$jobs bash scripts/wheel.sh build/wheel-dist --fixtures
   step "the x86_64 wheel without the system's libraries"
-  bash tests/wheel/portable.sh build/wheel-dist/quarn-*_x86_64.whl
+  bash tests/wheel/portable.sh build/wheel-dist/quarn-*-manylinux*_x86_64.whl
   step "two installs compared, smoke: the source build (the set-up's) and the x86_64 wheel"
   rm -rf build/compare-wheel
   "$PYTHON" -m venv build/compare-wheel
-  build/compare-wheel/bin/python -m pip install -q --no-deps --no-index build/wheel-dist/quarn-*_x86_64.whl
+  build/compare-wheel/bin/python -m pip install -q --no-deps --no-index build/wheel-dist/quarn-*-manylinux*_x86_64.whl
   "$PYTHON" bench/compare_installs.py --smoke --a "$("$PYTHON" -c 'import sys; print(sys.executable)')" \
     --b "$(pwd)/build/compare-wheel/bin/python"
   step "the source distribution installed into a fresh venv"
@@ -186,5 +186,5 @@ if [ "$roots" = 1 ]; then
   step "Debian 11 root: the x86_64 wheel on glibc 2.31"
   QUARN_JOBS=$jobs bash scripts/test-oldglibc.sh build/wheel-dist
   step "Debian 13 root: set-up, release build, C++ and Python tests, the x86_64 wheel's portable check"
-  QUARN_PORTABLE_WHEEL=$(ls build/wheel-dist/quarn-*_x86_64.whl) QUARN_JOBS=$jobs bash scripts/test-debian.sh trixie
+  QUARN_PORTABLE_WHEEL=$(ls build/wheel-dist/quarn-*-manylinux*_x86_64.whl) QUARN_JOBS=$jobs bash scripts/test-debian.sh trixie
 fi

@@ -8,15 +8,21 @@
 # instruction set at run time). The C++ standard library is zig's libc++ with libc++abi, always
 # linked statically; C++ code unwinds with the system's libgcc_s (zig_unwind_stub).
 #
-# The static libraries (OpenSSL from Debian 13's source package, libcurl with HTTP and HTTPS
-# only, simdjson) are built once per architecture and inputs into a prefix in the cache; the
-# cache key holds the architecture, the zig version and the glibc floor as well as the source
-# versions and the build flags.
+# A target is an architecture and a C library, glibc (the default) or musl. For musl zig links
+# against its own musl (newer than the wheels' floor, which tests/wheel/floor.py holds them to);
+# the same CPU baseline, libraries and flags apply, and the unwinder is zig's own libunwind,
+# linked statically (zig_unwind_stub says why glibc's builds cannot have it).
 #
-# After sourcing: zig_tools (the venv, on PATH), zig_toolchain ARCH (sets toolchain, the CMake
-# toolchain file, and zig_bin, the directory of the single-word compiler wrappers), zig_deps ARCH
-# (sets prefix, building the libraries when the cache lacks them), zig_gtest ARCH (GoogleTest in
-# that prefix). Needs from the sourcing script: cache, jobs, python, say.
+# The static libraries (OpenSSL from Debian 13's source package, libcurl with HTTP and HTTPS
+# only, simdjson) are built once per target and inputs into a prefix in the cache; the cache key
+# holds the architecture, the C library (with the glibc floor), the zig version as well as the
+# source versions and the build flags.
+#
+# After sourcing: zig_tools (the venv, on PATH), zig_toolchain ARCH [LIBC] (sets toolchain, the
+# CMake toolchain file, and zig_bin, the directory of the single-word compiler wrappers),
+# zig_deps ARCH [LIBC] (sets prefix, building the libraries when the cache lacks them),
+# zig_gtest ARCH (GoogleTest in that prefix). LIBC is glibc (the default) or musl. Needs from the
+# sourcing script: cache, jobs, python, say.
 
 zig_version=0.17.1
 zig_glibc=2.17
@@ -32,31 +38,37 @@ zig_tools() {
   [ "$("$zig" version)" = "$zig_version" ] || { say "zig at $zig is not version $zig_version"; exit 1; }
 }
 
-# zig's name of each architecture and the Debian/CMake names beside it.
-zig_target() { echo "$1-linux-gnu.$zig_glibc"; }
+# zig's name of each target (ARCH [LIBC]) and the Debian/CMake names beside it.
+zig_target() { if [ "${2:-glibc}" = musl ]; then echo "$1-linux-musl"; else echo "$1-linux-gnu.$zig_glibc"; fi; }
 zig_multiarch() { echo "$1-linux-gnu"; }
 zig_check_arch() {
   case "$1" in x86_64|aarch64) ;; *) say "unknown architecture $1 (x86_64 or aarch64)"; exit 2 ;; esac
 }
+zig_check_libc() {
+  case "$1" in glibc|musl) ;; *) say "unknown C library $1 (glibc or musl)"; exit 2 ;; esac
+}
+# The target's name in the cache and build directories: the architecture alone for glibc.
+zig_name() { if [ "${2:-glibc}" = musl ]; then echo "$1-musl"; else echo "$1"; fi; }
 
 # Single-word compilers and archivers (CMake and OpenSSL's Configure want one program each) and
-# a CMake toolchain file, for ARCH, beside the tools venv. -O2 comes first so that a compile
+# a CMake toolchain file, for ARCH [LIBC], beside the tools venv. -O2 comes first so that a compile
 # without an optimisation level of its own (a configure check, a debug build) is not built in
 # zig's debug mode, which adds trapping undefined-behaviour checks; a later -O wins.
 zig_toolchain() {
-  local arch=$1 dir
+  local arch=$1 libc=${2:-glibc} dir
   zig_check_arch "$arch"
-  dir=$tools/zig-$zig_version-$arch
+  zig_check_libc "$libc"
+  dir=$tools/zig-$zig_version-$(zig_name "$arch" "$libc")
   zig_bin=$dir/bin
   toolchain=$dir/toolchain.cmake
   mkdir -p "$zig_bin"
-  local t; t=$(zig_target "$arch")
+  local t; t=$(zig_target "$arch" "$libc")
   printf '#!/bin/sh\nexec "%s" cc -target %s -mcpu=baseline -O2 "$@"\n' "$zig" "$t" > "$zig_bin/cc"
   printf '#!/bin/sh\nexec "%s" c++ -target %s -mcpu=baseline -O2 "$@"\n' "$zig" "$t" > "$zig_bin/c++"
   printf '#!/bin/sh\nexec "%s" ar "$@"\n' "$zig" > "$zig_bin/ar"
   printf '#!/bin/sh\nexec "%s" ranlib "$@"\n' "$zig" > "$zig_bin/ranlib"
   chmod +x "$zig_bin"/*
-  zig_unwind_stub "$arch" "$dir/unwind"
+  [ "$libc" = musl ] || zig_unwind_stub "$arch" "$dir/unwind"
   {
     # x86_64 binaries run on this machine, so only aarch64 is a cross build for CMake (its
     # programs are not run at build time: no test discovery, no run checks).
@@ -65,9 +77,12 @@ zig_toolchain() {
     fi
     printf 'set(CMAKE_C_COMPILER "%s/cc")\nset(CMAKE_CXX_COMPILER "%s/c++")\n' "$zig_bin" "$zig_bin"
     printf 'set(CMAKE_AR "%s/ar" CACHE FILEPATH "")\nset(CMAKE_RANLIB "%s/ranlib" CACHE FILEPATH "")\n' "$zig_bin" "$zig_bin"
-    # C++ programs and libraries unwind with the system's libgcc_s (see zig_unwind_stub), and a
-    # rethrown forced unwind goes on as one (core/src/foreign_rethrow.cpp).
-    printf 'set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "%s -Wl,--wrap=__cxa_rethrow")\n' "$dir/unwind/libgcc_s.so.1"
+    # glibc: C++ programs and libraries unwind with the system's libgcc_s (see zig_unwind_stub),
+    # and a rethrown forced unwind goes on as one (core/src/foreign_rethrow.cpp). musl ends a
+    # thread without unwinding it: zig's static libunwind, and no rethrow to mend.
+    if [ "$libc" = glibc ]; then
+      printf 'set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "%s -Wl,--wrap=__cxa_rethrow")\n' "$dir/unwind/libgcc_s.so.1"
+    fi
   } > "$toolchain.tmp"
   mv "$toolchain.tmp" "$toolchain"
 }
@@ -246,31 +261,34 @@ curl_ver=$(dpkg-query -W -f '${Version}' libcurl4-openssl-dev)
 simdjson_ver=$(dpkg-query -W -f '${Version}' libsimdjson-dev)
 host_suites="$host_release|$host_release-updates|$host_release-security"
 ssl_suites="$ssl_release|$ssl_release-updates|$ssl_release-security"
+# The cache key of target ARCH [LIBC] (glibc's as it was before musl came in).
+zig_libc_input() { if [ "${1:-glibc}" = musl ]; then echo "musl"; else echo "glibc $zig_glibc"; fi; }
 zig_inputs() {
-  printf '%s\n' "$1" "zig $zig_version glibc $zig_glibc baseline" "$curl_ver" "$simdjson_ver" "$ssl_release $ssl_series" \
+  printf '%s\n' "$1" "zig $zig_version $(zig_libc_input "${2:-glibc}") baseline" "$curl_ver" "$simdjson_ver" "$ssl_release $ssl_series" \
     "$(ssl_config "$1") ${ssl_flags[*]} $(ssl_dirs "$1")" "${curl_flags[*]}" "${simdjson_flags[*]}" "${common_flags[*]}" |
     sha256sum | cut -c1-16
 }
 
-# Sets prefix to ARCH's static libraries, building them when the cache lacks them. The cache
+# Sets prefix to the static libraries of ARCH [LIBC], building them when the cache lacks them. The cache
 # key is the inputs and the OpenSSL version built with them; the version last built is kept
 # beside (remove it to take a newer OpenSSL release of the series). One build of the libraries
 # and one use of the apt state at a time, across checkouts.
 zig_deps() {
-  local arch=$1 inputs ssl_index ssl_ver work start lib flags
-  zig_toolchain "$arch"
-  inputs=$(zig_inputs "$arch")
-  ssl_index=$cache/openssl-$arch-$inputs
+  local arch=$1 libc=${2:-glibc} inputs ssl_index ssl_ver work start lib flags name
+  zig_toolchain "$arch" "$libc"
+  inputs=$(zig_inputs "$arch" "$libc")
+  name=$(zig_name "$arch" "$libc")
+  ssl_index=$cache/openssl-$name-$inputs
   exec 9>"$cache/.lock"
   flock -n 9 || { say "waiting for another wheel build using $cache"; flock 9; }
   ssl_ver=$(cat "$ssl_index" 2>/dev/null || true)
   prefix=""
-  [ -z "$ssl_ver" ] || prefix=$cache/deps-$arch-$(printf '%s\n' "$inputs" "$ssl_ver" | sha256sum | cut -c1-16)
+  [ -z "$ssl_ver" ] || prefix=$cache/deps-$name-$(printf '%s\n' "$inputs" "$ssl_ver" | sha256sum | cut -c1-16)
   if [ -n "$prefix" ] && [ -f "$prefix/.done" ]; then
-    say "$arch: static OpenSSL $ssl_ver, libcurl $curl_ver and simdjson $simdjson_ver from the cache ($prefix)"
+    say "$name: static OpenSSL $ssl_ver, libcurl $curl_ver and simdjson $simdjson_ver from the cache ($prefix)"
   else
     start=$SECONDS
-    work=$cache/work-$arch-$inputs
+    work=$cache/work-$name-$inputs
     rm -rf "$work"
     mkdir -p "$work"
     debian_source openssl "$work/openssl" "$ssl_suites"
@@ -278,9 +296,9 @@ zig_deps() {
     case "$ssl_ver" in "$ssl_series".*) ;; *) say "openssl $ssl_ver is not of the $ssl_series series"; exit 1 ;; esac
     debian_source curl "$work/curl" "$host_suites" "$curl_ver"
     debian_source simdjson "$work/simdjson" "$host_suites" "$simdjson_ver"
-    prefix=$cache/deps-$arch-$(printf '%s\n' "$inputs" "$ssl_ver" | sha256sum | cut -c1-16)
+    prefix=$cache/deps-$name-$(printf '%s\n' "$inputs" "$ssl_ver" | sha256sum | cut -c1-16)
     rm -rf "$prefix"
-    say "$arch: building static OpenSSL $ssl_ver, libcurl $curl_ver and simdjson $simdjson_ver with zig $zig_version into $prefix"
+    say "$name: building static OpenSSL $ssl_ver, libcurl $curl_ver and simdjson $simdjson_ver with zig $zig_version into $prefix"
     # shellcheck disable=SC2046
     (cd "$work/openssl" &&
        ./Configure "$(ssl_config "$arch")" --prefix="$prefix" --libdir=lib "${ssl_flags[@]}" \
@@ -303,7 +321,7 @@ zig_deps() {
     rm -rf "$work"
     touch "$prefix/.done"
     echo "$ssl_ver" > "$ssl_index"
-    say "$arch: static libraries built in $((SECONDS - start)) s"
+    say "$name: static libraries built in $((SECONDS - start)) s"
   fi
   flock -u 9
   zig_ssl_ver=$ssl_ver

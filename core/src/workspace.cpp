@@ -154,7 +154,9 @@ struct Keeper {
   // live chunk keeps every free page below it, however much that is; after a burst of large
   // replies from many threads, tens of megabytes. malloc_trim gives the free pages of every
   // arena back (the chunks stay the allocator's, their pages are faulted in anew when reused).
-  // It runs on this thread, once a reaper ends, never on a call's path.
+  // It runs on this thread, once a reaper ends, never on a call's path. musl has no trim and
+  // needs none: its allocator unmaps a block of more than about 128 KiB when it is freed and
+  // gives back the pages of smaller ones as their groups empty.
   void give_back_free_heap() noexcept {
     // One trim at a time: a reaper that ends while the one before it still trims waits for it.
     // glibc's trim is safe beside other threads' allocations, but where glibc's allocator is not

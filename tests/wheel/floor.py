@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks that shared objects load on an old Linux: the glibc floor, the policy's libraries and
-nothing an old loader refuses.
+nothing an old loader refuses; and for musl, the functions of the oldest musl promised.
 
-    tests/wheel/floor.py [--glibc 2.17] [--policy manylinux2014] PATH...
+    tests/wheel/floor.py [--glibc 2.17] [--policy manylinux2014] [--musl-libc LIBC_SO]... PATH...
 
 PATH is a wheel (every shared object inside it is checked, and must be of the architecture its
-platform tag names) or a shared object; x86_64 and aarch64 alike. An object fails, with the file
-and the offender named, when
+platform tag names) or a shared object; x86_64 and aarch64 alike. A glibc object (one in a
+manylinux wheel, or a bare one that does not need musl's C library) fails, with the file and the
+offender named, when
   - it needs a GLIBC_ version newer than the floor (the symbols asking for it are named), or
     GLIBC_PRIVATE;
   - it needs a GLIBCXX_, CXXABI_, GCC_, ZLIB_ or LIBATOMIC_ version the policy does not list;
@@ -15,8 +16,20 @@ and the offender named, when
     GLIBC_ABI_DT_RELR version): loaders before glibc 2.36 do not apply them, though no GLIBC_2.x
     version says so;
   - it is not of the wheel's architecture, or of one the policy covers.
-Otherwise it prints one line per object: architecture, highest GLIBC_ version needed, NEEDED
-libraries. Exit status 1 when anything fails, 2 on a usage error. Needs readelf (binutils).
+A musl object (one in a musllinux wheel, or a bare one that needs libc.musl-ARCH.so.1) is held
+to the C library given for its architecture with --musl-libc (the libc.so of the oldest musl the
+wheel is to load with; musl has no symbol versions, so the floor is the functions it exports),
+and fails when
+  - it needs a function or object that neither that libc.so exports nor the interpreter (a Py
+    name) provides (weak references aside: the loader leaves them null);
+  - it needs a library other than musl's C library under the name musl systems give it,
+    libc.musl-ARCH.so.1 (by which installers' tools recognise a musl object);
+  - it needs a symbol version (musl's C library defines none);
+  - it packs its relative relocations: musl's loader applies them only from 1.2.4 on;
+  - it is not of the wheel's architecture.
+Otherwise it prints one line per object: architecture, highest GLIBC_ version needed (or musl),
+NEEDED libraries. Exit status 1 when anything fails, 2 on a usage error. Needs readelf
+(binutils).
 """
 
 from __future__ import annotations
@@ -55,6 +68,10 @@ POLICIES = {"manylinux2014": "2.17", "manylinux_2_17": "2.17"}
 # The dynamic loader each architecture names (needed for thread-local storage, for instance).
 LOADERS = {"x86_64": "ld-linux-x86-64.so.2", "aarch64": "ld-linux-aarch64.so.1"}
 MACHINES = {"Advanced Micro Devices X86-64": "x86_64", "AArch64": "aarch64"}
+# musl's C library (its loader as well), as the musllinux policy names it. The policy lists
+# libz.so.1 too, which this check holds to no floor: an object needing it fails.
+MUSL_LIBC = {arch: f"libc.musl-{arch}.so.1" for arch in LOADERS}
+PYTHON_NAME = re.compile(r"_?Py")
 SHARED_OBJECT = re.compile(r"\.so(\.\d+)*$")
 
 
@@ -92,8 +109,10 @@ def symbols_by_version(path: str) -> dict[str, list[str]]:
     return found
 
 
-def check_object(path: str, floor: str, want_arch: str | None) -> tuple[str | None, list[str]]:
-    """Checks one shared object: (its summary line, or None when it fails; its faults)."""
+def check_object(path: str, floor: str, want_arch: str | None, libc: str | None = None,
+                 musl_libcs: dict[str, tuple[str, set[str]]] | None = None) -> tuple[str | None, list[str]]:
+    """Checks one shared object: (its summary line, or None when it fails; its faults). LIBC is
+    the wheel's (glibc or musl), None for a bare object (musl when it needs musl's C library)."""
     with open(path, "rb") as f:
         if f.read(4) != b"\x7fELF":
             return None, ["not an ELF file"]
@@ -110,14 +129,14 @@ def check_object(path: str, floor: str, want_arch: str | None) -> tuple[str | No
 
     dynamic = readelf("-d", path)
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]", dynamic)
+    if libc == "musl" or (libc is None and MUSL_LIBC[arch] in needed):
+        return check_musl_object(path, arch, dynamic, needed, musl_libcs, faults)
     for lib in needed:
         if lib not in POLICY_LIBS and lib != LOADERS[arch]:
             faults.append(f"needs {lib}, outside the manylinux2014 policy's libraries")
     # Packed relative relocations, by every sign of them: loaders before glibc 2.36 do not
     # apply them (and the version that asks for them is glibc 2.36's).
-    relr = [f"DT_{t}" for t in sorted(set(re.findall(r"\((RELR|RELRSZ)\)", dynamic)))]
-    if re.search(r"\]\s+\.relr\.dyn\s", readelf("-S", path)):
-        relr.insert(0, "a .relr.dyn section")
+    relr = packed_relocations(path, dynamic)
     versions = needed_versions(path)
     symbols = symbols_by_version(path) if versions else {}
 
@@ -151,6 +170,83 @@ def check_object(path: str, floor: str, want_arch: str | None) -> tuple[str | No
     return f"{arch}, {top}, needs {' '.join(needed) or 'nothing'}", []
 
 
+def packed_relocations(path: str, dynamic: str) -> list[str]:
+    """Every sign of packed relative relocations but the glibc version asking for them."""
+    relr = [f"DT_{t}" for t in sorted(set(re.findall(r"\((RELR|RELRSZ)\)", dynamic)))]
+    if re.search(r"\]\s+\.relr\.dyn\s", readelf("-S", path)):
+        relr.insert(0, "a .relr.dyn section")
+    return relr
+
+
+def dynamic_symbols(path: str) -> tuple[dict[str, str], set[str]]:
+    """The undefined dynamic symbols (name: binding) and the names of the defined ones."""
+    undefined: dict[str, str] = {}
+    defined: set[str] = set()
+    for line in readelf("--dyn-syms", path).splitlines():
+        fields = line.split()
+        if len(fields) < 8 or not fields[0].endswith(":") or fields[4] == "LOCAL":
+            continue
+        name = fields[7].split("@", 1)[0]
+        if fields[6] == "UND":
+            undefined[name] = fields[4]
+        elif fields[3] != "SECTION":
+            defined.add(name)
+    return undefined, defined
+
+
+def check_musl_object(path: str, arch: str, dynamic: str, needed: list[str],
+                      musl_libcs: dict[str, tuple[str, set[str]]] | None,
+                      faults: list[str]) -> tuple[str | None, list[str]]:
+    """The musl half of check_object."""
+    reference = (musl_libcs or {}).get(arch)
+    if reference is None:
+        return None, faults + [f"a musl object, and no {arch} musl C library to hold it to was given (--musl-libc)"]
+    libc_path, exported = reference
+    for lib in needed:
+        if lib != MUSL_LIBC[arch]:
+            hint = f" (musl's C library is named {MUSL_LIBC[arch]})" if lib.startswith(("libc.", "ld-musl")) else ""
+            faults.append(f"needs {lib}, outside the musllinux policy's libraries{hint}")
+    undefined, _ = dynamic_symbols(path)
+    missing = sorted(name for name, bind in undefined.items()
+                     if bind != "WEAK" and name not in exported and not PYTHON_NAME.match(name))
+    if missing:
+        more = f" and {len(missing) - 8} more" if len(missing) > 8 else ""
+        faults.append(f"needs {', '.join(missing[:8])}{more}, which the musl floor's C library ({libc_path}) does not export")
+    versions = needed_versions(path)
+    if versions:
+        faults.append(f"needs the symbol versions {', '.join(versions)}, which musl's C library does not define")
+    relr = packed_relocations(path, dynamic)
+    if relr:
+        faults.append(f"packs its relative relocations ({', '.join(relr)}), which musl's loader applies only from 1.2.4 on")
+    if faults:
+        return None, faults
+    return f"{arch}, musl, needs {' '.join(needed) or 'nothing'}", []
+
+
+def musl_reference(path: str) -> tuple[str, tuple[str, set[str]]]:
+    """A --musl-libc argument: (its architecture, (its path, the names it exports))."""
+    if not os.path.isfile(path):
+        raise ValueError(f"--musl-libc {path}: no such file")
+    with open(path, "rb") as f:
+        if f.read(4) != b"\x7fELF":
+            raise ValueError(f"--musl-libc {path}: not an ELF file")
+    machine = re.search(r"^\s*Machine:\s*(.+?)\s*$", readelf("-h", path), re.M)
+    arch = MACHINES.get(machine.group(1) if machine else "")
+    if arch is None:
+        raise ValueError(f"--musl-libc {path}: neither x86_64 nor aarch64")
+    _, exported = dynamic_symbols(path)
+    if "malloc" not in exported:
+        raise ValueError(f"--musl-libc {path}: exports no malloc, not a C library")
+    return arch, (path, exported)
+
+
+def wheel_libc(path: str) -> str | None:
+    """glibc or musl, as every platform tag of the wheel's name says, or None."""
+    name = os.path.basename(path)[: -len(".whl")]
+    libcs = {"musl" if tag.startswith("musllinux_") else "glibc" for tag in name.split("-")[-1].split(".")}
+    return libcs.pop() if len(libcs) == 1 else None
+
+
 def wheel_arch(path: str) -> str | None:
     """The architecture every platform tag of the wheel's name gives, or None."""
     name = os.path.basename(path)[: -len(".whl")]
@@ -158,7 +254,7 @@ def wheel_arch(path: str) -> str | None:
     return arches.pop() if len(arches) == 1 and next(iter(arches)) in LOADERS else None
 
 
-def check_path(path: str, floor: str) -> bool:
+def check_path(path: str, floor: str, musl_libcs: dict[str, tuple[str, set[str]]] | None = None) -> bool:
     """Checks a wheel or a shared object, printing a line for each object or fault."""
     def fail(shown: str, fault: str) -> bool:
         print(f"floor: FAIL {shown}: {fault}")
@@ -167,24 +263,28 @@ def check_path(path: str, floor: str) -> bool:
     if not os.path.isfile(path):
         return fail(path, "no such file")
     if not path.endswith(".whl"):
-        return check_objects([(path, path)], floor, None)
+        return check_objects([(path, path)], floor, None, None, musl_libcs)
     want = wheel_arch(path)
     if want is None:
         return fail(path, "its platform tag names no single architecture of x86_64 and aarch64")
+    libc = wheel_libc(path)
+    if libc is None:
+        return fail(path, "its platform tags name both glibc and musl")
     if not zipfile.is_zipfile(path):
         return fail(path, "not a zip file")
     with tempfile.TemporaryDirectory(prefix="floor-") as tmp, zipfile.ZipFile(path) as z:
         objects = [(f"{path}:{m}", z.extract(m, tmp)) for m in z.namelist() if SHARED_OBJECT.search(m)]
         if not objects:
             return fail(path, "holds no shared object")
-        return check_objects(objects, floor, want)
+        return check_objects(objects, floor, want, libc, musl_libcs)
 
 
-def check_objects(objects: list[tuple[str, str]], floor: str, want: str | None) -> bool:
+def check_objects(objects: list[tuple[str, str]], floor: str, want: str | None, libc: str | None,
+                  musl_libcs: dict[str, tuple[str, set[str]]] | None) -> bool:
     ok = True
     for shown, real in objects:
         try:
-            line, faults = check_object(real, floor, want)
+            line, faults = check_object(real, floor, want, libc, musl_libcs)
         except RuntimeError as e:
             line, faults = None, [str(e)]
         for fault in faults:
@@ -199,6 +299,8 @@ def main(argv: list[str] | None = None) -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--glibc", help="the glibc floor (default: the policy's, 2.17)")
     parser.add_argument("--policy", default="manylinux2014", choices=sorted(POLICIES))
+    parser.add_argument("--musl-libc", action="append", default=[], metavar="LIBC_SO",
+                        help="the C library of the oldest musl, for musl objects of its architecture")
     parser.add_argument("paths", nargs="+", metavar="PATH", help="a wheel or a shared object")
     args = parser.parse_args(argv)
     floor = args.glibc or POLICIES[args.policy]
@@ -207,7 +309,16 @@ def main(argv: list[str] | None = None) -> int:
     if shutil.which("readelf") is None:
         print("floor: readelf (binutils) is not installed", file=sys.stderr)
         return 2
-    results = [check_path(p, floor) for p in args.paths]
+    musl_libcs: dict[str, tuple[str, set[str]]] = {}
+    for libc_path in args.musl_libc:
+        try:
+            arch, reference = musl_reference(libc_path)
+        except (ValueError, RuntimeError) as e:
+            parser.error(str(e))
+        if arch in musl_libcs:
+            parser.error(f"two musl C libraries for {arch}: {musl_libcs[arch][0]} and {libc_path}")
+        musl_libcs[arch] = reference
+    results = [check_path(p, floor, musl_libcs) for p in args.paths]
     return 0 if all(results) else 1
 
 
