@@ -20,6 +20,10 @@
 
 zig_version=0.17.1
 zig_glibc=2.17
+# The code generation flags of every C and C++ compile (the compiler wrappers'; part of the
+# static libraries' cache key). zig keeps the frame pointer even in an optimised build, which
+# GCC drops from -O1 on: a register less in every hot loop and a push and pop in every call.
+zig_cflags="-mcpu=baseline -O2 -fomit-frame-pointer"
 
 # ---- build tools ------------------------------------------------------------------------------
 zig_tools() {
@@ -51,8 +55,8 @@ zig_toolchain() {
   toolchain=$dir/toolchain.cmake
   mkdir -p "$zig_bin"
   local t; t=$(zig_target "$arch")
-  printf '#!/bin/sh\nexec "%s" cc -target %s -mcpu=baseline -O2 "$@"\n' "$zig" "$t" > "$zig_bin/cc"
-  printf '#!/bin/sh\nexec "%s" c++ -target %s -mcpu=baseline -O2 "$@"\n' "$zig" "$t" > "$zig_bin/c++"
+  printf '#!/bin/sh\nexec "%s" cc -target %s %s "$@"\n' "$zig" "$t" "$zig_cflags" > "$zig_bin/cc"
+  printf '#!/bin/sh\nexec "%s" c++ -target %s %s "$@"\n' "$zig" "$t" "$zig_cflags" > "$zig_bin/c++"
   printf '#!/bin/sh\nexec "%s" ar "$@"\n' "$zig" > "$zig_bin/ar"
   printf '#!/bin/sh\nexec "%s" ranlib "$@"\n' "$zig" > "$zig_bin/ranlib"
   chmod +x "$zig_bin"/*
@@ -247,7 +251,7 @@ simdjson_ver=$(dpkg-query -W -f '${Version}' libsimdjson-dev)
 host_suites="$host_release|$host_release-updates|$host_release-security"
 ssl_suites="$ssl_release|$ssl_release-updates|$ssl_release-security"
 zig_inputs() {
-  printf '%s\n' "$1" "zig $zig_version glibc $zig_glibc baseline" "$curl_ver" "$simdjson_ver" "$ssl_release $ssl_series" \
+  printf '%s\n' "$1" "zig $zig_version glibc $zig_glibc $zig_cflags" "$curl_ver" "$simdjson_ver" "$ssl_release $ssl_series" \
     "$(ssl_config "$1") ${ssl_flags[*]} $(ssl_dirs "$1")" "${curl_flags[*]}" "${simdjson_flags[*]}" "${common_flags[*]}" |
     sha256sum | cut -c1-16
 }
