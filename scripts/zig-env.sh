@@ -69,6 +69,8 @@ zig_toolchain() {
     fi
     printf 'set(CMAKE_C_COMPILER "%s/cc")\nset(CMAKE_CXX_COMPILER "%s/c++")\n' "$zig_bin" "$zig_bin"
     printf 'set(CMAKE_AR "%s/ar" CACHE FILEPATH "")\nset(CMAKE_RANLIB "%s/ranlib" CACHE FILEPATH "")\n' "$zig_bin" "$zig_bin"
+    # glibc's string functions rather than the compiler runtime's (extension/src/libc_calls.cpp).
+    printf 'set(CMAKE_CXX_FLAGS_INIT "-DQUARN_GLIBC_STRING_CALLS=1")\n'
     # C++ programs and libraries unwind with the system's libgcc_s (see zig_unwind_stub), and a
     # rethrown forced unwind goes on as one (core/src/foreign_rethrow.cpp).
     printf 'set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "%s -Wl,--wrap=__cxa_rethrow")\n' "$dir/unwind/libgcc_s.so.1"
