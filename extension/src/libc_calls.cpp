@@ -6,7 +6,10 @@
 // when they are loaded (vector widths, fast string moves, non-temporal stores for large
 // copies). The definitions here come first and pass each call to glibc's own, named by its
 // symbol version, so that the runtime's are never used.
-#if defined(QUARN_GLIBC_STRING_CALLS) && defined(__linux__)
+#if defined(QUARN_GLIBC_STRING_CALLS) && defined(__linux__) && __has_include(<features.h>)
+#include <features.h>  // __GLIBC__: another C library (musl) links its own string functions
+#endif
+#if defined(QUARN_GLIBC_STRING_CALLS) && defined(__linux__) && defined(__GLIBC__)
 
 #include <cstddef>
 
