@@ -26,6 +26,10 @@
 
 zig_version=0.17.1
 zig_glibc=2.17
+# The code generation flags of every C and C++ compile (the compiler wrappers'; part of the
+# static libraries' cache key). zig keeps the frame pointer even in an optimised build, which
+# GCC drops from -O1 on: a register less in every hot loop and a push and pop in every call.
+zig_cflags="-mcpu=baseline -O2 -fomit-frame-pointer"
 
 # ---- build tools ------------------------------------------------------------------------------
 zig_tools() {
@@ -63,8 +67,8 @@ zig_toolchain() {
   toolchain=$dir/toolchain.cmake
   mkdir -p "$zig_bin"
   local t; t=$(zig_target "$arch" "$libc")
-  printf '#!/bin/sh\nexec "%s" cc -target %s -mcpu=baseline -O2 "$@"\n' "$zig" "$t" > "$zig_bin/cc"
-  printf '#!/bin/sh\nexec "%s" c++ -target %s -mcpu=baseline -O2 "$@"\n' "$zig" "$t" > "$zig_bin/c++"
+  printf '#!/bin/sh\nexec "%s" cc -target %s %s "$@"\n' "$zig" "$t" "$zig_cflags" > "$zig_bin/cc"
+  printf '#!/bin/sh\nexec "%s" c++ -target %s %s "$@"\n' "$zig" "$t" "$zig_cflags" > "$zig_bin/c++"
   printf '#!/bin/sh\nexec "%s" ar "$@"\n' "$zig" > "$zig_bin/ar"
   printf '#!/bin/sh\nexec "%s" ranlib "$@"\n' "$zig" > "$zig_bin/ranlib"
   chmod +x "$zig_bin"/*
@@ -78,9 +82,12 @@ zig_toolchain() {
     printf 'set(CMAKE_C_COMPILER "%s/cc")\nset(CMAKE_CXX_COMPILER "%s/c++")\n' "$zig_bin" "$zig_bin"
     printf 'set(CMAKE_AR "%s/ar" CACHE FILEPATH "")\nset(CMAKE_RANLIB "%s/ranlib" CACHE FILEPATH "")\n' "$zig_bin" "$zig_bin"
     # glibc: C++ programs and libraries unwind with the system's libgcc_s (see zig_unwind_stub),
-    # and a rethrown forced unwind goes on as one (core/src/foreign_rethrow.cpp). musl ends a
-    # thread without unwinding it: zig's static libunwind, and no rethrow to mend.
+    # and a rethrown forced unwind goes on as one (core/src/foreign_rethrow.cpp); glibc's string
+    # functions rather than the compiler runtime's (extension/src/libc_calls.cpp). musl ends a
+    # thread without unwinding it: zig's static libunwind, and no rethrow to mend; its string
+    # functions are its own.
     if [ "$libc" = glibc ]; then
+      printf 'set(CMAKE_CXX_FLAGS_INIT "-DQUARN_GLIBC_STRING_CALLS=1")\n'
       printf 'set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "%s -Wl,--wrap=__cxa_rethrow")\n' "$dir/unwind/libgcc_s.so.1"
     fi
   } > "$toolchain.tmp"
@@ -264,7 +271,7 @@ ssl_suites="$ssl_release|$ssl_release-updates|$ssl_release-security"
 # The cache key of target ARCH [LIBC] (glibc's as it was before musl came in).
 zig_libc_input() { if [ "${1:-glibc}" = musl ]; then echo "musl"; else echo "glibc $zig_glibc"; fi; }
 zig_inputs() {
-  printf '%s\n' "$1" "zig $zig_version $(zig_libc_input "${2:-glibc}") baseline" "$curl_ver" "$simdjson_ver" "$ssl_release $ssl_series" \
+  printf '%s\n' "$1" "zig $zig_version $(zig_libc_input "${2:-glibc}") $zig_cflags" "$curl_ver" "$simdjson_ver" "$ssl_release $ssl_series" \
     "$(ssl_config "$1") ${ssl_flags[*]} $(ssl_dirs "$1")" "${curl_flags[*]}" "${simdjson_flags[*]}" "${common_flags[*]}" |
     sha256sum | cut -c1-16
 }

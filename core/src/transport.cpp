@@ -368,6 +368,13 @@ int on_ssl_ctx(CURL*, void* ssl_ctx, void* userdata) noexcept {
 
 constexpr long kMaxMillis = 1000000000000000L;  // about 31,700 years: no limit in practice
 
+// The most a transfer reads from its connection at a time (libcurl's default: 16 KiB). Each
+// read is a wait for the socket and a receive, two system calls, and one call of the body
+// callback: with 16 KiB, some 1,100 system calls for a reply of 9 MB. libcurl allocates the
+// buffer when a transfer starts and frees it when the transfer ends; only what a reply fills of
+// it is ever touched.
+constexpr long kReceiveBuffer = 128 * 1024;
+
 // Milliseconds for a libcurl limit: rounded up, at least 1 for a positive duration.
 long to_millis(std::chrono::nanoseconds d) {
   if (d.count() <= 0) return 0;
@@ -519,6 +526,8 @@ ExchangeOutcome DefaultHttpExecutor::execute(TransportRequest request) const {
     release(h);
     return ExecutorError{false};
   }
+  // A size refused (by a libcurl that sizes its buffer otherwise) leaves the default.
+  (void)curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBuffer);
 
   CURLcode rc = curl_easy_perform(h);
   // The handle keeps pointers into this frame; clear them before it goes back to the pool.
