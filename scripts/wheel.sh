@@ -215,6 +215,15 @@ PY
     fi
     unwinder="zig's libunwind, linked statically"
   fi
+  # glibc's string functions, not the baseline ones of zig's compiler runtime
+  # (extension/src/libc_calls.cpp): each is called through glibc's versioned symbol.
+  if [ "$libc" = glibc ]; then
+    local fn missing=""
+    for fn in memcpy memmove memset memcmp strlen; do
+      nm -D --undefined-only "$native" | grep -qE " $fn@GLIBC_" || missing="$missing $fn"
+    done
+    [ -z "$missing" ] || { say "$name: the extension does not call glibc's$missing"; exit 1; }
+  fi
   # No undefined-behaviour checks of zig's debug mode got into the build.
   if nm "$dir"/cmake/_native*.so 2>/dev/null | grep -q '__ubsan'; then
     say "$name: the extension holds undefined-behaviour checks (a build without optimisation)"; exit 1
