@@ -86,6 +86,18 @@ class LocalServer:
             def do_GET(self):
                 owner._serve(self)
 
+            def handle(self):
+                # A client that closes a kept-alive connection with a reply, or part of one,
+                # unread (a call that failed while reading it) makes its kernel reset the
+                # connection: the wait for the next request then ends with ECONNRESET rather
+                # than with the connection's end, and is that end all the same. Left to the
+                # server, it would print the error with its traceback from the serving thread,
+                # inside whichever test's output capture runs at that moment, or none.
+                try:
+                    super().handle()
+                except ConnectionResetError:
+                    self.close_connection = True
+
             def finish(self):
                 try:
                     super().finish()
