@@ -25,7 +25,9 @@
 # ~/.cache/quarn/musl/python-ARCH-KEY, KEY a digest of its inputs: source versions, compiler, flags
 # and the build steps themselves); the venvs are made afresh each run.
 # Environment: QUARN_JOBS (compile jobs and test processes, default nproc), QUARN_QEMU_JOBS (test
-# processes under the emulator, default QUARN_JOBS), QUARN_MUSL_CACHE.
+# processes under the emulator, default QUARN_JOBS), QUARN_MUSL_CACHE, QUARN_MUSL_ARCHS (the
+# architectures, default "x86_64 aarch64"; the aarch64 build needs the x86-64 interpreter, which
+# is built for it either way).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/python-env.sh
@@ -43,7 +45,10 @@ took() { say "$1 took $((SECONDS - $2)) s"; }
 git rev-parse --show-toplevel >/dev/null 2>&1 || { echo "error: not a git checkout" >&2; exit 1; }
 [ "$(id -u)" = 0 ] || { echo "error: $0 needs root (binfmt_misc, chroot, mounts)" >&2; exit 1; }
 
-archs=(x86_64 aarch64)
+read -r -a archs <<<"${QUARN_MUSL_ARCHS:-x86_64 aarch64}"
+for arch in "${archs[@]}"; do
+  case "$arch" in x86_64|aarch64) ;; *) echo "error: unknown architecture $arch in QUARN_MUSL_ARCHS" >&2; exit 2 ;; esac
+done
 # The wheels first, so that a missing one fails before minutes of set-up.
 declare -A release=() fixture=()
 if [ "$prepare" = 0 ]; then
@@ -96,6 +101,8 @@ prefix_in_root=/opt/python3.11  # the aarch64 interpreter's place in its root
 
 # A compiler wrapper for ARCH in DIR/bin (cc, ar, ranlib). CPython's configure asks the compiler
 # for its multiarch name and insists that it matches the C library's triplet; gcc answers glibc's.
+# zig's clang makes errors of what older C allowed and these versions of Debian's sources still
+# do in places (libffi's trampolines); a source's own -Werror flags come later and still hold.
 # musl-gcc's headers are musl's alone: the kernel's (linux/, asm/) come from the machine's
 # linux-libc-dev, as a musl distribution ships them beside its C library.
 cc_wrappers() {
@@ -110,8 +117,9 @@ cc_wrappers() {
     ln -sfn /usr/bin/ar "$dir/bin/ar"
     ln -sfn /usr/bin/ranlib "$dir/bin/ranlib"
   else
-    printf '#!/bin/sh\nfor a; do case "$a" in -print-multiarch|--print-multiarch) echo aarch64-linux-musl; exit 0 ;; esac; done\nexec "%s" cc -target aarch64-linux-musl -mcpu=baseline "$@"\n' \
-      "$zig" > "$dir/bin/cc"
+    printf '#!/bin/sh\nfor a; do case "$a" in -print-multiarch|--print-multiarch) echo aarch64-linux-musl; exit 0 ;; esac; done\nexec "%s" cc -target aarch64-linux-musl -mcpu=baseline %s "$@"\n' \
+      "$zig" "-Wno-error=implicit-function-declaration -Wno-error=incompatible-function-pointer-types -Wno-error=int-conversion" \
+      > "$dir/bin/cc"
     printf '#!/bin/sh\nexec "%s" ar "$@"\n' "$zig" > "$dir/bin/ar"
     printf '#!/bin/sh\nexec "%s" ranlib "$@"\n' "$zig" > "$dir/bin/ranlib"
   fi
@@ -149,13 +157,17 @@ build_python() {
     local f; for f in "${newer_musl_functions[@]}"; do cross+=("ac_cv_func_$f=no"); done
   fi
   # Only the static libraries built here: nothing of the machine's own (glibc's) libraries, and
-  # none of the modules whose libraries are not built (their headers would be glibc's).
+  # none of the modules whose libraries are not built (their headers would be glibc's). Debian's
+  # security fix to pyexpat uses the interpreter's internal headers, which Debian's own build
+  # allows by building the module in; built as a loadable module here, it is told it is one of
+  # the interpreter's own.
   local m na=()
   for m in readline _curses _curses_panel _dbm _gdbm _tkinter nis _sqlite3 _bz2 _lzma _uuid; do na+=("py_cv_module_$m=n/a"); done
   (cd "$work/python" &&
      PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig PKG_CONFIG_PATH="" ./configure --prefix="$prefix" --without-ensurepip \
        --with-openssl="$deps" "${cross[@]}" "${na[@]}" CC="$work/bin/cc" AR="$work/bin/ar" RANLIB="$work/bin/ranlib" \
        CPPFLAGS="-I$deps/include" LDFLAGS="-L$deps/lib" &&
+     sed -i 's|^MODULE_PYEXPAT_CFLAGS=.*|& -DPy_BUILD_CORE_MODULE|' Makefile &&
      make -j "$jobs" && make install DESTDIR="$destdir") > "$work/python.log" 2>&1 ||
     { tail -n 40 "$work/python.log"; return 1; }
 }
@@ -300,7 +312,8 @@ binfmt_check() {
 
 binfmt_check
 declare -A pydir=()
-for arch in "${archs[@]}"; do
+for arch in x86_64 aarch64; do
+  [[ " ${archs[*]} " == *" $arch "* ]] || [ "$arch" = x86_64 ] || continue
   python_for "$arch"
   pydir[$arch]=$dir
   say "$arch: interpreter $dir"
@@ -349,7 +362,10 @@ failed=()
 test_on() {
   local arch=$1 d=${pydir[$1]} r="" w py t name chosen tag renamed n rc=0 venv
   if [ "$arch" = x86_64 ]; then
-    w=$cache/run-x86_64; py=$d/python/bin/python3.11; venv=$d/venv-suite; n=$jobs; extra_env=()
+    w=$cache/run-x86_64; py=$d/python/bin/python3.11; venv=$d/venv-suite; n=$jobs
+    # pyenv's interpreters, which some tests run beside this one, are glibc's: the musl wheel
+    # loads in none of them (the aarch64 root has none).
+    extra_env=(PYENV_ROOT=$w/no-pyenv)
   else
     w=/tmp/quarn-musl; py=$prefix_in_root/bin/python3.11; venv=/opt/venv-suite; n=$qjobs
     extra_env=(QUARN_UNDER_EMULATION=qemu)
