@@ -152,7 +152,9 @@ build_deps() {
 build_python() {
   local arch=$1 work=$2 deps=$3 host=$4 prefix=$5 destdir=$6 build_py=$7 cross=()
   if [ -n "$build_py" ]; then
-    cross=(--build=x86_64-pc-linux-gnu --host="$host" --with-build-python="$build_py"
+    # The build machine named as musl's: this CPython's configure takes the C library of the
+    # platform triplet from the build machine's name, not from the host's.
+    cross=(--build=x86_64-pc-linux-musl --host="$host" --with-build-python="$build_py"
            ac_cv_file__dev_ptmx=yes ac_cv_file__dev_ptc=no)
     local f; for f in "${newer_musl_functions[@]}"; do cross+=("ac_cv_func_$f=no"); done
   fi
@@ -374,7 +376,7 @@ test_on() {
   r=${root:-}; [ "$arch" = aarch64 ] || r=""
   local musl; musl=$(in_musl "$arch" "$d" "$py" -c 'import os, re, subprocess, sys
 print(re.search(r"Version (\S+)", subprocess.run([os.path.realpath("/lib/ld-musl-'"$arch"'.so.1")], stderr=subprocess.PIPE, text=True).stderr).group(1))')
-  say "$arch: $(in_musl "$arch" "$d" "$py" --version) on musl $musl${extra_env[*]:+ (under qemu)}"
+  say "$arch: $(in_musl "$arch" "$d" "$py" --version) on musl $musl$([ "$arch" = x86_64 ] || echo " (under qemu)")"
   rm -rf "$r$w"
   mkdir -p "$r$w/dist" "$r$w/fixtures" "$r$w/renamed"
   cp "$dist"/*.whl "$r$w/dist/"
@@ -394,7 +396,7 @@ print(re.search(r"Version (\S+)", subprocess.run([os.path.realpath("/lib/ld-musl
   # Refused under a glibc tag: the same file renamed (pip judges by the name), and the manylinux
   # wheel of the architecture when DIST has one.
   cp "${release[$arch]}" "$r$w/renamed/${name%-*}-manylinux_2_17_$arch.manylinux2014_$arch.whl"
-  local refuse=("$w/renamed") m
+  local refuse=("$w/renamed") m what
   shopt -s nullglob
   for m in "$dist"/quarn-*-manylinux*_"$arch".whl; do
     mkdir -p "$r$w/manylinux"; cp "$m" "$r$w/manylinux/"; refuse+=("$w/manylinux")
@@ -405,7 +407,8 @@ print(re.search(r"Version (\S+)", subprocess.run([os.path.realpath("/lib/ld-musl
          --only-binary :all: --find-links "$m" -d "$m/got" quarn >/dev/null 2>&1; then
       say "$arch: pip on musl accepted $(ls "$r$m/got"): a manylinux wheel"; return 1
     fi
-    say "$arch: pip refuses $(cd "$r$m" && ls *.whl)"
+    if [ "$m" = "$w/renamed" ]; then what="the same wheel renamed"; else what="DIST's manylinux wheel"; fi
+    say "$arch: pip refuses $what, $(cd "$r$m" && ls *.whl)"
   done
   in_musl "$arch" "$d" "$w/venv-release/bin/python" -c "$call_program" | sed "s/^/musl: $arch: /" ||
     { say "$arch: the release wheel $name does not import or answer (above)"; return 1; }
