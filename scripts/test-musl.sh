@@ -216,7 +216,9 @@ python_for() {
   debian_source python3.11 "$work/python" "$host_suites" "$src_python"
   say "$arch: building zlib, libffi and OpenSSL (static) and CPython with $("$work/bin/cc" --version | head -n 1), $jobs jobs"
   build_deps "$arch" "$work" "$work/deps" "$host" || { say "$arch: the libraries' build failed (logs in $work)"; exit 1; }
-  build_python "$arch" "$work" "$work/deps" "$host" "$prefix" "$destdir" "$build_py" ||
+  # A cross build of CPython reads the host's objects with readelf, which binutils' reads for any
+  # architecture, and cannot run its check of getaddrinfo (musl's has none of the bugs it seeks).
+  READELF=$(command -v readelf) ac_cv_buggy_getaddrinfo=no build_python "$arch" "$work" "$work/deps" "$host" "$prefix" "$destdir" "$build_py" ||
     { say "$arch: the CPython build failed (log: $work/python.log)"; exit 1; }
   # The openssl program beside the interpreter: the suite makes its test certificates with it.
   cp "$work/deps/openssl" "$destdir$prefix/bin/openssl"
