@@ -101,6 +101,7 @@ prefix_in_root=/opt/python3.11  # the aarch64 interpreter's place in its root
 
 # A compiler wrapper for ARCH in DIR/bin (cc, ar, ranlib). CPython's configure asks the compiler
 # for its multiarch name and insists that it matches the C library's triplet; gcc answers glibc's.
+# zig links musl statically unless told otherwise (an interpreter that loads no module).
 # zig's clang makes errors of what older C allowed and these versions of Debian's sources still
 # do in places (libffi's trampolines); a source's own -Werror flags come later and still hold.
 # musl-gcc's headers are musl's alone: the kernel's (linux/, asm/) come from the machine's
@@ -118,7 +119,7 @@ cc_wrappers() {
     ln -sfn /usr/bin/ranlib "$dir/bin/ranlib"
   else
     printf '#!/bin/sh\nfor a; do case "$a" in -print-multiarch|--print-multiarch) echo aarch64-linux-musl; exit 0 ;; esac; done\nexec "%s" cc -target aarch64-linux-musl -mcpu=baseline %s "$@"\n' \
-      "$zig" "-Wno-error=implicit-function-declaration -Wno-error=incompatible-function-pointer-types -Wno-error=int-conversion" \
+      "$zig" "-dynamic -Wno-error=implicit-function-declaration -Wno-error=incompatible-function-pointer-types -Wno-error=int-conversion" \
       > "$dir/bin/cc"
     printf '#!/bin/sh\nexec "%s" ar "$@"\n' "$zig" > "$dir/bin/ar"
     printf '#!/bin/sh\nexec "%s" ranlib "$@"\n' "$zig" > "$dir/bin/ranlib"
@@ -162,15 +163,21 @@ build_python() {
   # none of the modules whose libraries are not built (their headers would be glibc's). Debian's
   # security fix to pyexpat uses the interpreter's internal headers, which Debian's own build
   # allows by building the module in; built as a loadable module here, it is told it is one of
-  # the interpreter's own.
+  # the interpreter's own. Debian's musl exports no crypt functions (zig's does): no crypt module.
+  # Debian's install names the build's configuration data by the multiarch name alone, which a
+  # cross build names with the system's name too.
   local m na=()
-  for m in readline _curses _curses_panel _dbm _gdbm _tkinter nis _sqlite3 _bz2 _lzma _uuid; do na+=("py_cv_module_$m=n/a"); done
+  for m in readline _curses _curses_panel _dbm _gdbm _tkinter nis _sqlite3 _bz2 _lzma _uuid _crypt; do
+    na+=("py_cv_module_$m=n/a")
+  done
   (cd "$work/python" &&
      PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig PKG_CONFIG_PATH="" ./configure --prefix="$prefix" --without-ensurepip \
        --with-openssl="$deps" "${cross[@]}" "${na[@]}" CC="$work/bin/cc" AR="$work/bin/ar" RANLIB="$work/bin/ranlib" \
        CPPFLAGS="-I$deps/include" LDFLAGS="-L$deps/lib" &&
      sed -i 's|^MODULE_PYEXPAT_CFLAGS=.*|& -DPy_BUILD_CORE_MODULE|' Makefile &&
-     make -j "$jobs" && make install DESTDIR="$destdir") > "$work/python.log" 2>&1 ||
+     make -j "$jobs" &&
+     { [ -z "$build_py" ] || cp "$(cat pybuilddir.txt)/_sysconfigdata__linux_$host.py" "$(cat pybuilddir.txt)/_sysconfigdata__$host.py"; } &&
+     make install DESTDIR="$destdir") > "$work/python.log" 2>&1 ||
     { tail -n 40 "$work/python.log"; return 1; }
 }
 
@@ -217,9 +224,14 @@ python_for() {
   say "$arch: building zlib, libffi and OpenSSL (static) and CPython with $("$work/bin/cc" --version | head -n 1), $jobs jobs"
   build_deps "$arch" "$work" "$work/deps" "$host" || { say "$arch: the libraries' build failed (logs in $work)"; exit 1; }
   # A cross build of CPython reads the host's objects with readelf, which binutils' reads for any
-  # architecture, and cannot run its check of getaddrinfo (musl's has none of the bugs it seeks).
-  READELF=$(command -v readelf) ac_cv_buggy_getaddrinfo=no build_python "$arch" "$work" "$work/deps" "$host" "$prefix" "$destdir" "$build_py" ||
-    { say "$arch: the CPython build failed (log: $work/python.log)"; exit 1; }
+  # architecture, and cannot run its check of getaddrinfo (musl's has none of the bugs it seeks);
+  # zig's clang refuses __DATE__ (in the build information) unless told otherwise.
+  if [ "$arch" = x86_64 ]; then
+    build_python "$arch" "$work" "$work/deps" "$host" "$prefix" "$destdir" "$build_py"
+  else
+    READELF=$(command -v readelf) ac_cv_buggy_getaddrinfo=no CFLAGS=-Wno-error=date-time \
+      build_python "$arch" "$work" "$work/deps" "$host" "$prefix" "$destdir" "$build_py"
+  fi || { say "$arch: the CPython build failed (log: $work/python.log)"; exit 1; }
   # The openssl program beside the interpreter: the suite makes its test certificates with it.
   cp "$work/deps/openssl" "$destdir$prefix/bin/openssl"
   if [ "$arch" = aarch64 ]; then check_symbols "$dir/root"; fi
@@ -296,7 +308,7 @@ in_musl() {
   if [ "$arch" = x86_64 ]; then
     env -i "${env[@]}" HOME="$HOME" PATH="$d/python/bin:/usr/local/bin:/usr/bin:/bin" "$@"
   else
-    env -i "${env[@]}" HOME=/root PATH="$prefix_in_root/bin" chroot "$d/root" "$@"
+    env -i "${env[@]}" HOME=/root PATH="$prefix_in_root/bin" "$(command -v chroot)" "$d/root" "$@"
   fi
 }
 run_python() {
