@@ -21,11 +21,15 @@ Each recorded request has ``path``, ``query`` (decoded (name, value) pairs in or
 from __future__ import annotations
 
 import http.server
+import functools
 import json
 import os
+import re
 import socket
 import ssl
+import struct
 import subprocess
+import sys
 import threading
 import time
 import urllib.parse
@@ -81,6 +85,18 @@ class LocalServer:
 
             def do_GET(self):
                 owner._serve(self)
+
+            def handle(self):
+                # A client that closes a kept-alive connection with a reply, or part of one,
+                # unread (a call that failed while reading it) makes its kernel reset the
+                # connection: the wait for the next request then ends with ECONNRESET rather
+                # than with the connection's end, and is that end all the same. Left to the
+                # server, it would print the error with its traceback from the serving thread,
+                # inside whichever test's output capture runs at that moment, or none.
+                try:
+                    super().handle()
+                except ConnectionResetError:
+                    self.close_connection = True
 
             def finish(self):
                 try:
@@ -250,6 +266,53 @@ def pytest_collection_modifyitems(config, items):
             if reason is not None:
                 item.add_marker(pytest.mark.skip(reason=f"under emulation ({emulator}): {reason}"))
                 break
+
+
+@functools.lru_cache(maxsize=None)
+def musl_version():
+    """The version of musl the interpreter runs on, (major, minor, patch), or None when it does not.
+
+    The interpreter's program interpreter (in its ELF header) is musl's loader, which says its
+    version when run by itself; musl has no function that tells it."""
+    try:
+        with open(os.path.realpath(sys.executable), "rb") as f:
+            head = f.read(64)
+            if head[:4] != b"\x7fELF" or head[4] != 2:  # 64-bit ELF only
+                return None
+            order = "<" if head[5] == 1 else ">"
+            phoff, = struct.unpack_from(order + "Q", head, 32)
+            phentsize, phnum = struct.unpack_from(order + "HH", head, 54)
+            f.seek(phoff)
+            table = f.read(phentsize * phnum)
+            for i in range(phnum):
+                kind, = struct.unpack_from(order + "I", table, i * phentsize)
+                if kind == 3:  # PT_INTERP
+                    offset, = struct.unpack_from(order + "Q", table, i * phentsize + 8)
+                    size, = struct.unpack_from(order + "Q", table, i * phentsize + 32)
+                    f.seek(offset)
+                    loader = f.read(size).rstrip(b"\0").decode()
+                    break
+            else:
+                return None
+    except (OSError, struct.error, UnicodeDecodeError):
+        return None
+    if "musl" not in os.path.basename(loader):
+        return None
+    said = subprocess.run([loader], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True).stderr
+    found = re.search(r"^Version (\d+)\.(\d+)\.(\d+)", said, re.MULTILINE)
+    return tuple(int(n) for n in found.groups()) if found else None
+
+
+@pytest.fixture
+def numpy():
+    """NumPy, the test skipped without it, or where NumPy's own wheel cannot load: its musllinux
+    wheels need musl 1.2.4 or later (their packed relative relocations, which an older loader
+    cannot apply), and importing one on an older musl ends the process."""
+    version = musl_version()
+    if version is not None and version < (1, 2, 4):
+        pytest.skip("NumPy's musllinux wheel needs musl 1.2.4 or later (packed relocations); "
+                    f"this is musl {'.'.join(map(str, version))}")
+    return pytest.importorskip("numpy")
 
 
 @pytest.fixture(scope="session")

@@ -59,8 +59,8 @@ test_request_path_and_pairs = domains.behaviour(
     domains.request_case(NS))
 
 
-def test_numpy_bool_for_include_report_times(server, client):
-    np = pytest.importorskip("numpy")
+def test_numpy_bool_for_include_report_times(server, client, numpy):
+    np = numpy
     server.reply(PREFIX + "earnings", [])
     server.reply(PREFIX + "earnings-calendar", [])
     client.calendar.earnings("ABC", include_report_times=np.True_)

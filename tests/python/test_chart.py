@@ -106,8 +106,8 @@ def test_leap_second_reads_as_second_59(client, server):
         assert bar.date == dt.datetime(2016, 12, 31, 23, 59, 59)
 
 
-def test_numpy_bools_for_intraday_flags(client, server):
-    np = pytest.importorskip("numpy")
+def test_numpy_bools_for_intraday_flags(client, server, numpy):
+    np = numpy
     server.reply(P + "historical-chart/1hour", [])
     client.chart.one_hour("AAPL", nonadjusted=np.True_, extended=np.bool_(False))
     assert server.requests[-1].query == S + [("nonadjusted", "true"), ("extended", "false")]

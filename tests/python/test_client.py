@@ -115,6 +115,15 @@ def test_loopback_without_authentication(server):
     assert "apikey" not in req.headers and "authorization" not in req.headers
 
 
+def test_loopback_by_name(server):
+    # localhost is found through the system's resolver (musl's reads /etc/hosts itself, and may
+    # give ::1 first, where the server does not listen): the call still reaches 127.0.0.1.
+    server.reply("/stable/quote-short", [{"symbol": "A", "price": 1, "change": 2, "volume": 3}])
+    rows = QuarnClient(base_url=f"http://localhost:{server.port}").quote.short("A")
+    assert [r.symbol for r in rows] == ["A"]
+    assert server.last().headers["host"] == f"localhost:{server.port}"
+
+
 def test_environment_key(server, monkeypatch):
     monkeypatch.setenv("QUARN_API_KEY", "  env-key \t")
     assert sent_headers(server, QuarnClient(base_url=server.base_url)).headers["apikey"] == "env-key"

@@ -467,8 +467,8 @@ def test_model_constructors_check_types_and_widths_only():
         cg_mod.CongressionalTrade(**{k: v for k, v in trade.items() if k != "capital_gains_over_200_usd"})
 
 
-def test_numpy_bool_for_active(server, client):
-    np = pytest.importorskip("numpy")
+def test_numpy_bool_for_active(server, client, numpy):
+    np = numpy
     reply(server, "senate-profile", [])
     client.congressional.profiles(active=np.False_)
     client.congressional.profiles(active=np.bool_(True))

@@ -154,8 +154,8 @@ def test_bool_fields_and_arguments_refuse_other_values(server, client):
     assert server.requests == []
 
 
-def test_numpy_bool_is_accepted_by_truth_value(server, client):
-    np = pytest.importorskip("numpy")
+def test_numpy_bool_is_accepted_by_truth_value(server, client, numpy):
+    np = numpy
     assert build(KindSample, flag=np.bool_(False)).flag is False
     assert build(KindSample, flag=np.True_).flag is True
     profile = build(CompanyProfile, is_etf=np.False_)

@@ -239,8 +239,8 @@ test_binding_refusal = domains.behaviour(
     lambda method, args, kwargs, error, note: domains.Binding(call(NS, method, *args, **kwargs), error, note))
 
 
-def test_numpy_bools_for_flags(server, client):
-    np = pytest.importorskip("numpy")
+def test_numpy_bools_for_flags(server, client, numpy):
+    np = numpy
     reply(server, "symbol-change", [])
     reply(server, "available-exchanges", [])
     client.directory.symbol_changes(invalid=np.True_)

@@ -3,6 +3,8 @@ fork safety, and calls that block without holding the interpreter lock."""
 
 import gc
 import os
+import subprocess
+import sys
 import threading
 import time
 
@@ -151,3 +153,58 @@ def test_many_first_calls_at_once_share_one_core_client(quotes):
     burst_ports = {req.peer_port for req in quotes.requests}
     quotes.delay(PATH, 0)
     assert port_of_call(quotes, c.quote) in burst_ports
+
+
+# Read on a thread: the reader recurses once per level of nesting, down to the deepest reply it
+# accepts (some 32 to 36 KiB of stack). musl gives a thread 128 KiB by default (glibc 8 MiB), and
+# the interpreter starts its threads with that default. The child reads that reply on a thread of
+# the default stack and on one of 64 KiB, half of musl's, which keeps the margin on every C
+# library; an overflow ends the child by a signal.
+STACK_PROGRAM = r"""
+import sys, threading
+import quarn
+from quarn._native.errors import QuarnDecodeError
+
+base, levels = sys.argv[1], int(sys.argv[2])
+
+
+def nested(n):
+    value = 1
+    for _ in range(n):
+        value = [value]
+    return value
+
+
+def read(out):
+    client = quarn.QuarnClient(base_url=base)
+    out.append(client.sec_filings.search_industry_classifications())
+    out.append(client.quote.short("A"))
+    try:
+        client.chart.light("A")
+    except QuarnDecodeError:
+        out.append("refused")
+
+
+for size in (0, 64 << 10):
+    threading.stack_size(size)
+    out = []
+    thread = threading.Thread(target=read, args=(out,))
+    thread.start()
+    thread.join()
+    assert out[0] == [{"x": nested(levels)}], f"stack {size}: {out[0]!r:.80}"
+    assert [r.symbol for r in out[1]] == ["A"], out[1]
+    assert out[2:] == ["refused"], out[2:]
+print("read")
+"""
+
+
+def test_deepest_accepted_reply_on_a_thread_with_a_small_stack(server):
+    levels = 125  # the reply's array and the row's object are two of the 127 levels accepted
+    deep = "[" * levels + "1" + "]" * levels
+    server.reply("/stable/industry-classification-search", f'[{{"x":{deep}}}]')
+    # The same depth in a key that no field takes (skipped, not built), and one level more refused.
+    server.reply("/stable/quote-short", f'[{{"symbol":"A","price":1,"change":2,"volume":3,"x":{deep}}}]')
+    server.reply("/stable/historical-price-eod/light", f'[{{"symbol":"A","x":[{deep}]}}]')
+    run = subprocess.run([sys.executable, "-c", STACK_PROGRAM, server.base_url, str(levels)],
+                         capture_output=True, text=True, timeout=60)
+    assert run.returncode == 0 and run.stdout == "read\n", (run.returncode, run.stderr)

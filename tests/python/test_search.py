@@ -243,8 +243,8 @@ def test_constructors_take_plain_values_without_the_readers_checks():
         search_mod.CusipSearchResult(symbol="A", company_name="", cusip="", market_cap="5")
 
 
-def test_numpy_bools_for_flags(server, client):
-    np = pytest.importorskip("numpy")
+def test_numpy_bools_for_flags(server, client, numpy):
+    np = numpy
     reply(server, "company-screener", [])
     client.screener.companies(is_etf=np.True_, include_all_share_classes=np.bool_(False))
     assert list(server.requests[-1].query) == [("isEtf", "true"), ("includeAllShareClasses", "false")]
