@@ -45,10 +45,9 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   "${clang_pkgs[@]}" dpkg-dev debootstrap chromium chromium-driver musl musl-dev musl-tools "${py_pkgs[@]}" >/dev/null
 # The arm64 root's programs run under qemu's user-mode emulator, which binfmt-support registers
 # with the kernel; not inside a root of the test script's own (scripts/test-debian.sh), where
-# registering would reach the host's kernel and nothing runs an arm64 program. musl and its
-# musl-gcc build the x86-64 musl interpreter of scripts/test-musl.sh and run it.
+# registering would reach the host's kernel and nothing runs an arm64 program.
 if ! ischroot 2>/dev/null; then
-  $SUDO apt-get install -y -qq --no-install-recommends qemu-user-static binfmt-support musl musl-dev musl-tools >/dev/null
+  $SUDO apt-get install -y -qq --no-install-recommends qemu-user-static binfmt-support >/dev/null
 fi
 
 if [ -z "${VIRTUAL_ENV:-}" ] || [ ! -x "$VIRTUAL_ENV/bin/python" ]; then
