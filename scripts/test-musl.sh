@@ -235,6 +235,8 @@ python_for() {
   # The openssl program beside the interpreter: the suite makes its test certificates with it.
   cp "$work/deps/openssl" "$destdir$prefix/bin/openssl"
   if [ "$arch" = aarch64 ]; then check_symbols "$dir/root"; fi
+  # Mounted here, not in the pipeline's subshell, so that the exit trap undoes the mounts.
+  mount_root "$arch" "$dir"
   run_python "$arch" "$dir" -c "$check_python" | sed "s/^/musl: $arch: /"
   rm -rf "$work"
   touch "$dir/.done"
@@ -287,6 +289,9 @@ mount_root() {
   [ ${#mounts[@]} = 0 ] || return 0
   root_mount_host
   bind /etc/ssl ro
+  # The openssl program the suite makes its test certificates with reads its configuration at
+  # Debian's path.
+  mkdir -p "$root/usr/lib/ssl"; ln -sfn /etc/ssl/openssl.cnf "$root/usr/lib/ssl/openssl.cnf"
   cp /etc/hosts /etc/resolv.conf "$root/etc/"
 }
 # Runs ARCH's program CMD... with the interpreter in directory D, in a clean environment plus the

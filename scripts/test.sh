@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Runs the whole test suite over the tree it is run in: the C++ unit tests under CTest
-# (plain, then under the sanitizers), short fuzz runs, the stub checks, the Python tests, a
-# smoke run of the benchmark, then the release wheels (x86_64 and aarch64, glibc 2.17) with
-# their checks, the source distribution and the macOS compile check.
+# (plain, then under the sanitizers), short fuzz runs, the stub checks, the Python tests, the
+# documentation site with its checks, a smoke run of the benchmark, then the release wheels
+# (x86_64 and aarch64, glibc 2.17 and musl) with their checks, the source distribution and the
+# macOS compile check.
 #
 #   scripts/test.sh [--basic] [--roots]
-#     --basic     only the release build, the C++ tests, the stub checks, the Python tests and the
-#                 benchmark smoke run: no sanitizer, fuzz, wheel or macOS steps
+#     --basic     only the release build, the C++ tests, the stub checks, the Python tests, the
+#                 documentation site and the benchmark smoke run: no sanitizer, fuzz, wheel or
+#                 macOS steps
 #     --roots     then, in Debian roots made with debootstrap (root only): the aarch64 wheel and
 #                 the C++ tests built for it on 64-bit Arm under qemu (scripts/test-arm64.sh), the
-#                 x86_64 wheel on Debian 11's glibc 2.31 (scripts/test-oldglibc.sh), and the same
-#                 tree once more on Debian 13 with --basic, then the x86_64 wheel's portable check
-#                 there (scripts/test-debian.sh); --debian13 is the same
+#                 x86_64 wheel on Debian 11's glibc 2.31 (scripts/test-oldglibc.sh), the musl
+#                 wheels on musl interpreters (scripts/test-musl.sh), and the same tree once more
+#                 on Debian 13 with --basic, then the x86_64 wheel's portable check there
+#                 (scripts/test-debian.sh); --debian13 is the same
 # Python steps run in the environment of scripts/python-env.sh (.venv from scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,6 +70,7 @@ jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # minutes on a machine that has none of them yet. Each root's lock makes its test step wait for
 # its preparation.
 prep_pid=""
+musl_pid=""
 if [ "$roots" = 1 ]; then
   step "preparing the Debian roots in the background (build/roots-prepare.log)"
   ( set -e
@@ -74,6 +78,11 @@ if [ "$roots" = 1 ]; then
     timed "Debian 11 root and its CPython prepared" env QUARN_JOBS=2 bash scripts/test-oldglibc.sh --prepare
     timed "arm64 root prepared" bash scripts/test-arm64.sh --prepare ) >build/roots-prepare.log 2>&1 &
   prep_pid=$!
+  # The musl interpreters (CPython built against musl for x86-64, and cross-built for aarch64)
+  # beside them, each built once per cache key.
+  step "preparing the musl interpreters in the background (build/musl-prepare.log)"
+  ( timed "musl interpreters prepared" env QUARN_JOBS=2 bash scripts/test-musl.sh --prepare ) >build/musl-prepare.log 2>&1 &
+  musl_pid=$!
 fi
 # Core, C++ tests and the extension with its test fixture module, built from this tree into
 # build-test/ and staged as a package there; every Python step below imports that build,
@@ -185,6 +194,9 @@ if [ "$roots" = 1 ]; then
   QUARN_JOBS=$jobs bash scripts/test-arm64.sh build/wheel-dist build/cross-aarch64
   step "Debian 11 root: the x86_64 wheel on glibc 2.31"
   QUARN_JOBS=$jobs bash scripts/test-oldglibc.sh build/wheel-dist
+  step "musl: the musllinux wheels by their tags and the Python suite on musl interpreters (x86_64 here, aarch64 under qemu)"
+  wait "$musl_pid" || { cat build/musl-prepare.log; echo "error: preparing the musl interpreters failed (above)" >&2; exit 1; }
+  QUARN_JOBS=$jobs bash scripts/test-musl.sh build/wheel-dist
   step "Debian 13 root: set-up, release build, C++ and Python tests, the x86_64 wheel's portable check"
   QUARN_PORTABLE_WHEEL=$(ls build/wheel-dist/quarn-*-manylinux*_x86_64.whl) QUARN_JOBS=$jobs bash scripts/test-debian.sh trixie
 fi
