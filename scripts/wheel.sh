@@ -203,7 +203,7 @@ PY
     # function the extension calls is bound there, none is built in.
     own=$(nm -D --undefined-only "$native" | grep -c ' _Unwind_RaiseException@GCC_3.0$' || true)
     if ! echo "$needed" | grep -q 'libgcc_s.so.1' || [ "$own" != 1 ] ||
-       nm "$dir"/cmake/_native*.so | grep -qE ' [TtWw] (_Unwind_RaiseException|__unw_)'; then
+       nm "$dir"/cmake/_native*.so | grep -E ' [TtWw] (_Unwind_RaiseException|__unw_)' >/dev/null; then
       say "$name: the extension does not unwind with the system's libgcc_s"; exit 1
     fi
     unwinder="the system's libgcc_s.so.1"
@@ -218,14 +218,16 @@ PY
   # glibc's string functions, not the baseline ones of zig's compiler runtime
   # (extension/src/libc_calls.cpp): each is called through glibc's versioned symbol.
   if [ "$libc" = glibc ]; then
-    local fn missing=""
+    local fn missing="" calls
+    calls=$(nm -D --undefined-only "$native")
     for fn in memcpy memmove memset memcmp strlen; do
-      nm -D --undefined-only "$native" | grep -qE " $fn@GLIBC_" || missing="$missing $fn"
+      grep -qE " $fn@GLIBC_" <<< "$calls" || missing="$missing $fn"
     done
     [ -z "$missing" ] || { say "$name: the extension does not call glibc's$missing"; exit 1; }
   fi
   # No undefined-behaviour checks of zig's debug mode got into the build.
-  if nm "$dir"/cmake/_native*.so 2>/dev/null | grep -q '__ubsan'; then
+  # (grep reads all of nm's output: an early exit would fail the pipe, and so the check.)
+  if nm "$dir"/cmake/_native*.so 2>/dev/null | grep '__ubsan' >/dev/null; then
     say "$name: the extension holds undefined-behaviour checks (a build without optimisation)"; exit 1
   fi
   say "$name: C++ standard library: zig's libc++ (LLVM $libcxx_ver) with libc++abi, linked statically, none of it exported; unwinder: $unwinder"
