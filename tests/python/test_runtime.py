@@ -186,7 +186,10 @@ def read(out):
 
 
 for size in (0, 64 << 10):
-    threading.stack_size(size)
+    try:
+        threading.stack_size(size)
+    except ValueError:  # below the system's least thread stack (128 KiB on glibc for 64-bit Arm)
+        threading.stack_size(128 << 10)
     out = []
     thread = threading.Thread(target=read, args=(out,))
     thread.start()
