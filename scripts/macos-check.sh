@@ -47,8 +47,8 @@ zig_tools
 simdjson_ver=$(dpkg-query -W -f '${Version}' libsimdjson-dev)
 simdjson_src=$cache/simdjson-single-$simdjson_ver
 if [ ! -f "$simdjson_src/simdjson.cpp" ]; then
-  # The apt state in the cache is used by one script at a time (scripts/zig-env.sh's lock).
-  exec 9>"$cache/.lock"
+  # One fetch of the single-header sources at a time (the apt state has its own lock).
+  exec 9>"$cache/.lock-simdjson-single"
   flock 9
   if [ ! -f "$simdjson_src/simdjson.cpp" ]; then
     tmp=$(mktemp -d "$cache/fetch.XXXXXX")

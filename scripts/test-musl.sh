@@ -165,13 +165,14 @@ build_python() {
   # allows by building the module in; built as a loadable module here, it is told it is one of
   # the interpreter's own. Debian's musl exports no crypt functions (zig's does): no crypt module.
   # Debian's install names the build's configuration data by the multiarch name alone, which a
-  # cross build names with the system's name too.
+  # cross build names with the system's name too. CPython's own test suite and test modules are
+  # neither built nor installed.
   local m na=()
   for m in readline _curses _curses_panel _dbm _gdbm _tkinter nis _sqlite3 _bz2 _lzma _uuid _crypt; do
     na+=("py_cv_module_$m=n/a")
   done
   (cd "$work/python" &&
-     PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig PKG_CONFIG_PATH="" ./configure --prefix="$prefix" --without-ensurepip \
+     PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig PKG_CONFIG_PATH="" ./configure --prefix="$prefix" --without-ensurepip --disable-test-modules \
        --with-openssl="$deps" "${cross[@]}" "${na[@]}" CC="$work/bin/cc" AR="$work/bin/ar" RANLIB="$work/bin/ranlib" \
        CPPFLAGS="-I$deps/include" LDFLAGS="-L$deps/lib" &&
      sed -i 's|^MODULE_PYEXPAT_CFLAGS=.*|& -DPy_BUILD_CORE_MODULE|' Makefile &&

@@ -93,8 +93,10 @@ echo "source: $(dpkg-parsechangelog -S Source) $(dpkg-parsechangelog -S Version)
 # patches keep ensurepip from installing into the interpreter itself; venvs get pip from the
 # wheel bundled with the sources. Debian's security fix to pyexpat uses the interpreter's
 # internal headers, which Debian's own build allows by building the module in; built as a
-# loadable module here, it is told it is one of the interpreter's own.
-./configure --prefix="$prefix" --without-ensurepip --with-system-expat --with-system-libmpdec   LIBEXPAT_CFLAGS=-DPy_BUILD_CORE_MODULE
+# loadable module here, it is told it is one of the interpreter's own. CPython's own test suite
+# and its test modules are neither built nor installed (nothing here runs them).
+./configure --prefix="$prefix" --without-ensurepip --with-system-expat --with-system-libmpdec --disable-test-modules \
+  LIBEXPAT_CFLAGS=-DPy_BUILD_CORE_MODULE
 make -j "$jobs"
 make install
 "$prefix/bin/python3.11" - <<'PY'

@@ -55,34 +55,80 @@ timed() {
   return $rc
 }
 step_table() {
-  local rc=$?
+  local rc=$? line
   step_done
   printf '\n==== step times (%s, %d cores, %ds in all%s)\n' "$times" "$(nproc 2>/dev/null || echo 0)" "$SECONDS" \
     "$([ "$rc" = 0 ] || echo ", ended with status $rc")"
   awk -F '\t' '{ printf "%7ds  %-10s  %s\n", $2, $3, $1 }' "$times"
+  for line in "${left_out[@]}"; do printf '   left out  %s\n' "$line"; done
 }
+left_out=()
 trap step_table EXIT
 . scripts/python-env.sh
 
 jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
-# The Debian roots are made (or refreshed) in the background while the steps before them run:
-# debootstrap, the arm64 root's packages under the emulator and Debian 11's CPython build take
-# minutes on a machine that has none of them yet. Each root's lock makes its test step wait for
-# its preparation.
+# On a small machine the whole run would outlast CI's time: with fewer than 4 cores the slowest
+# optional steps are left for larger machines, each named here and under the step table. They
+# are the other targets' wheels and their runs: the aarch64 wheels (their static libraries and
+# builds) with the arm64 root, which runs its programs under an emulator, the musl wheels with
+# the musl interpreters, and the Debian 13 root, which repeats the set-up and the basic steps
+# there. What always runs: the C++ tests plain and under the sanitizers, the stub checks, the
+# Python suite, the documentation site's checks, the x86_64 glibc wheel with its floor and
+# portable checks, the source distribution, the macOS check and the Debian 11 root.
+# QUARN_ALL_STEPS=1 runs every step whatever the cores.
+cores=$(nproc 2>/dev/null || echo 2)
+small=0
+[ "${QUARN_ALL_STEPS:-0}" = 1 ] || [ "$cores" -ge 4 ] || small=1
+leave_out() {
+  left_out+=("$1 ($cores cores; QUARN_ALL_STEPS=1 runs it)")
+  printf '\n==== left out on %d cores, for larger machines: %s (QUARN_ALL_STEPS=1 runs it)\n' "$cores" "$1"
+}
+wheel_arches="x86_64 aarch64"
+wheel_libcs="glibc musl"
+arm64=$roots musl=$roots debian13=$roots
+if [ "$small" = 1 ] && [ "$basic" = 0 ]; then
+  leave_out "the aarch64 wheels"; wheel_arches=x86_64
+  leave_out "the musl wheels"; wheel_libcs=glibc
+  if [ "$roots" = 1 ]; then
+    leave_out "the arm64 root: the C++ tests, the Python suite and the portable check of the aarch64 wheel under qemu"; arm64=0
+    leave_out "the musl interpreters and the musl wheels' run"; musl=0
+    leave_out "the Debian 13 root: set-up, release build, C++ and Python tests, the x86_64 wheel's portable check"; debian13=0
+  fi
+fi
+export QUARN_WHEEL_ARCHES=$wheel_arches QUARN_WHEEL_LIBCS=$wheel_libcs
+# What later steps build once per cache key is prepared in the background while the first steps
+# run, at a lower priority, so that it takes the cores the foreground leaves idle (its configure
+# scripts, single-threaded tests, the emulator's waits) rather than slowing it. A step that needs
+# a preparation waits for it.
+bg() { nice -n 10 "$@"; }
+# The wheels' static libraries (OpenSSL, libcurl and simdjson for each of the four targets),
+# built side by side (scripts/wheel.sh --deps); the wheel step finds them in the cache, or waits
+# on a target's lock until its build ends.
+deps_pid=""
+if [ "$basic" = 0 ]; then
+  step "preparing the wheels' static libraries in the background (build/wheel-deps.log)"
+  ( timed "the wheels' static libraries prepared" bg env QUARN_JOBS="$jobs" bash scripts/wheel.sh --deps ) >build/wheel-deps.log 2>&1 &
+  deps_pid=$!
+fi
+# The Debian roots are made (or refreshed): debootstrap, the arm64 root's packages under the
+# emulator and Debian 11's CPython build take minutes on a machine that has none of them yet.
+# Each root's lock makes its test step wait for its preparation.
 prep_pid=""
 musl_pid=""
 if [ "$roots" = 1 ]; then
   step "preparing the Debian roots in the background (build/roots-prepare.log)"
   ( set -e
-    timed "Debian 13 root prepared" bash scripts/test-debian.sh --prepare trixie
-    timed "Debian 11 root and its CPython prepared" env QUARN_JOBS=2 bash scripts/test-oldglibc.sh --prepare
-    timed "arm64 root prepared" bash scripts/test-arm64.sh --prepare ) >build/roots-prepare.log 2>&1 &
+    [ "$debian13" = 0 ] || timed "Debian 13 root prepared" bg bash scripts/test-debian.sh --prepare trixie
+    timed "Debian 11 root and its CPython prepared" bg env QUARN_JOBS=2 bash scripts/test-oldglibc.sh --prepare
+    [ "$arm64" = 0 ] || timed "arm64 root prepared" bg bash scripts/test-arm64.sh --prepare ) >build/roots-prepare.log 2>&1 &
   prep_pid=$!
   # The musl interpreters (CPython built against musl for x86-64, and cross-built for aarch64)
   # beside them, each built once per cache key.
-  step "preparing the musl interpreters in the background (build/musl-prepare.log)"
-  ( timed "musl interpreters prepared" env QUARN_JOBS=2 bash scripts/test-musl.sh --prepare ) >build/musl-prepare.log 2>&1 &
-  musl_pid=$!
+  if [ "$musl" = 1 ]; then
+    step "preparing the musl interpreters in the background (build/musl-prepare.log)"
+    ( timed "musl interpreters prepared" bg env QUARN_JOBS=2 bash scripts/test-musl.sh --prepare ) >build/musl-prepare.log 2>&1 &
+    musl_pid=$!
+  fi
 fi
 # Core, C++ tests and the extension with its test fixture module, built from this tree into
 # build-test/ and staged as a package there; every Python step below imports that build,
@@ -167,6 +213,7 @@ if [ "$basic" = 0 ]; then
   step "the wheel floor checker's tests"
   "$PYTHON" -m pytest -q -p no:cacheprovider tests/wheel/test_floor.py tests/wheel/test_floor_musl.py
   step "release wheels, their fixture twins and the source distribution (scripts/wheel.sh)"
+  wait "$deps_pid" || { cat build/wheel-deps.log; echo "error: preparing the wheels' static libraries failed (above)" >&2; exit 1; }
   QUARN_JOBS=$jobs bash scripts/wheel.sh build/wheel-dist --fixtures
   step "the x86_64 wheel without the system's libraries"
   bash tests/wheel/portable.sh build/wheel-dist/quarn-*-manylinux*_x86_64.whl
@@ -189,14 +236,20 @@ if [ "$roots" = 1 ]; then
   step "the Debian roots' preparation"
   wait "$prep_pid" || { cat build/roots-prepare.log; echo "error: preparing the Debian roots failed (above)" >&2; exit 1; }
   grep -E 'ready' build/roots-prepare.log || true
-  step "arm64 root: the C++ tests, the Python suite and the portable check of the aarch64 wheel"
-  QUARN_JOBS=$jobs bash scripts/cross-build.sh aarch64 build/cross-aarch64 -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF
-  QUARN_JOBS=$jobs bash scripts/test-arm64.sh build/wheel-dist build/cross-aarch64
+  if [ "$arm64" = 1 ]; then
+    step "arm64 root: the C++ tests, the Python suite and the portable check of the aarch64 wheel"
+    QUARN_JOBS=$jobs bash scripts/cross-build.sh aarch64 build/cross-aarch64 -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF
+    QUARN_JOBS=$jobs bash scripts/test-arm64.sh build/wheel-dist build/cross-aarch64
+  fi
   step "Debian 11 root: the x86_64 wheel on glibc 2.31"
   QUARN_JOBS=$jobs bash scripts/test-oldglibc.sh build/wheel-dist
-  step "musl: the musllinux wheels by their tags and the Python suite on musl interpreters (x86_64 here, aarch64 under qemu)"
-  wait "$musl_pid" || { cat build/musl-prepare.log; echo "error: preparing the musl interpreters failed (above)" >&2; exit 1; }
-  QUARN_JOBS=$jobs bash scripts/test-musl.sh build/wheel-dist
-  step "Debian 13 root: set-up, release build, C++ and Python tests, the x86_64 wheel's portable check"
-  QUARN_PORTABLE_WHEEL=$(ls build/wheel-dist/quarn-*-manylinux*_x86_64.whl) QUARN_JOBS=$jobs bash scripts/test-debian.sh trixie
+  if [ "$musl" = 1 ]; then
+    step "musl: the musllinux wheels by their tags and the Python suite on musl interpreters (x86_64 here, aarch64 under qemu)"
+    wait "$musl_pid" || { cat build/musl-prepare.log; echo "error: preparing the musl interpreters failed (above)" >&2; exit 1; }
+    QUARN_JOBS=$jobs bash scripts/test-musl.sh build/wheel-dist
+  fi
+  if [ "$debian13" = 1 ]; then
+    step "Debian 13 root: set-up, release build, C++ and Python tests, the x86_64 wheel's portable check"
+    QUARN_PORTABLE_WHEEL=$(ls build/wheel-dist/quarn-*-manylinux*_x86_64.whl) QUARN_JOBS=$jobs bash scripts/test-debian.sh trixie
+  fi
 fi

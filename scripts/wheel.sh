@@ -7,6 +7,10 @@
 #     --fixtures  also the fixture twins (the extension with its test fixture module, for running
 #                 the Python suite on other machines; never shipped) in OUTDIR/fixtures/, under
 #                 the same file names
+#   scripts/wheel.sh --deps
+#                 only what the wheels are built with: the tools, each target's static libraries
+#                 and the musl floors, in the cache (the test command prepares them so while its
+#                 first steps run)
 #
 # Both wheels are built on this machine with zig's C/C++ compiler for glibc 2.17 and each
 # architecture's baseline CPU (scripts/zig-env.sh), so the build machine's glibc sets no floor.
@@ -61,10 +65,12 @@ unset PYTHONPATH
 
 out=dist
 fixtures=0
+deps_only=0
 for arg in "$@"; do
   case "$arg" in
     --fixtures) fixtures=1 ;;
-    -*) echo "usage: $0 [OUTDIR] [--fixtures]" >&2; exit 2 ;;
+    --deps) deps_only=1 ;;
+    -*) echo "usage: $0 [OUTDIR] [--fixtures] | --deps" >&2; exit 2 ;;
     *) out=$arg ;;
   esac
 done
@@ -74,7 +80,8 @@ python=${PYTHON:-python3}
 read -r -a arches <<< "${QUARN_WHEEL_ARCHES:-x86_64 aarch64}"
 read -r -a libcs <<< "${QUARN_WHEEL_LIBCS:-glibc musl}"
 build=build/wheel
-mkdir -p "$cache" "$build" "$out"
+mkdir -p "$cache" "$build"
+[ "$deps_only" = 1 ] || mkdir -p "$out"
 cache=$(cd "$cache" && pwd)
 say() { echo "wheel: $*"; }
 . scripts/zig-env.sh
@@ -292,8 +299,8 @@ musl_floor() {
   dir=$cache/musl-floor-$musl_floor_version-$debarch
   musl_libc=$dir/lib/$arch-linux-musl/libc.so
   [ -f "$musl_libc" ] && return
-  exec 9>"$cache/.lock"
-  flock -n 9 || { say "waiting for another wheel build using $cache"; flock 9; }
+  exec 9>"$cache/.lock-musl-floor"
+  flock -n 9 || { say "$arch: waiting for another fetch of the musl floor into $cache"; flock 9; }
   if [ ! -f "$musl_libc" ]; then
     state=$cache/apt-musl-floor
     main=$(host_archives | awk -v r="$host_release" '$2 == r { print $1; exit }')
@@ -321,6 +328,26 @@ musl_floor() {
   fi
   flock -u 9
 }
+
+# Every target's static libraries (and the musl floor) side by side, each build logged to
+# build/wheel/deps-NAME.log and shown when it ends: the targets' builds hold locks of their own
+# (scripts/zig-env.sh), and much of each is configure scripts that keep one core busy.
+pids=() names=()
+for libc in "${libcs[@]}"; do
+  for arch in "${arches[@]}"; do
+    name=$(zig_name "$arch" "$libc")
+    ( zig_deps "$arch" "$libc"; [ "$libc" = glibc ] || musl_floor "$arch" ) >"$build/deps-$name.log" 2>&1 &
+    pids+=("$!"); names+=("$name")
+  done
+done
+failed=0
+for i in "${!pids[@]}"; do
+  rc=0; wait "${pids[i]}" || rc=$?
+  cat "$build/deps-${names[i]}.log"
+  [ "$rc" = 0 ] || { say "${names[i]}: building its static libraries failed (above)"; failed=1; }
+done
+[ "$failed" = 0 ] || exit 1
+[ "$deps_only" = 0 ] || exit 0
 
 rm -f "$out"/quarn-*.whl "$out"/quarn-*.tar.gz
 [ "$fixtures" = 0 ] || { mkdir -p "$out/fixtures"; rm -f "$out"/fixtures/quarn-*.whl; }

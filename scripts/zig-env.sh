@@ -72,11 +72,13 @@ zig_toolchain() {
   toolchain=$dir/toolchain.cmake
   mkdir -p "$zig_bin"
   local t; t=$(zig_target "$arch" "$libc")
-  printf '#!/bin/sh\nexec "%s" cc -target %s %s "$@"\n' "$zig" "$t" "$zig_cflags" > "$zig_bin/cc"
-  printf '#!/bin/sh\nexec "%s" c++ -target %s %s "$@"\n' "$zig" "$t" "$zig_cflags" > "$zig_bin/c++"
-  printf '#!/bin/sh\nexec "%s" ar "$@"\n' "$zig" > "$zig_bin/ar"
-  printf '#!/bin/sh\nexec "%s" ranlib "$@"\n' "$zig" > "$zig_bin/ranlib"
-  chmod +x "$zig_bin"/*
+  # Several builds may use one target's wrappers at once (the static libraries of each target
+  # are built side by side, the musl interpreters beside them): each file is replaced whole, and
+  # only when its text changes, never rewritten under a running compile.
+  zig_wrapper "$zig_bin/cc" "$(printf '#!/bin/sh\nexec "%s" cc -target %s %s "$@"' "$zig" "$t" "$zig_cflags")"
+  zig_wrapper "$zig_bin/c++" "$(printf '#!/bin/sh\nexec "%s" c++ -target %s %s "$@"' "$zig" "$t" "$zig_cflags")"
+  zig_wrapper "$zig_bin/ar" "$(printf '#!/bin/sh\nexec "%s" ar "$@"' "$zig")"
+  zig_wrapper "$zig_bin/ranlib" "$(printf '#!/bin/sh\nexec "%s" ranlib "$@"' "$zig")"
   [ "$libc" = musl ] || zig_unwind_stub "$arch" "$dir/unwind"
   {
     # x86_64 binaries run on this machine, so only aarch64 is a cross build for CMake (its
@@ -95,8 +97,15 @@ zig_toolchain() {
       printf 'set(CMAKE_CXX_FLAGS_INIT "-DQUARN_GLIBC_STRING_CALLS=1")\n'
       printf 'set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "%s -Wl,--wrap=__cxa_rethrow")\n' "$dir/unwind/libgcc_s.so.1"
     fi
-  } > "$toolchain.tmp"
-  mv "$toolchain.tmp" "$toolchain"
+  } > "$toolchain.$$"
+  if cmp -s "$toolchain.$$" "$toolchain"; then rm -f "$toolchain.$$"; else mv "$toolchain.$$" "$toolchain"; fi
+}
+# Writes TEXT (and a newline) to the executable FILE unless it already holds it.
+zig_wrapper() {
+  [ "$(cat "$1" 2>/dev/null)" = "$2" ] && [ -x "$1" ] && return
+  printf '%s\n' "$2" > "$1.$$"
+  chmod +x "$1.$$"
+  mv "$1.$$" "$1"
 }
 
 # The unwinder. glibc ends a thread (pthread_exit, as CPython does with a daemon thread that
@@ -110,7 +119,7 @@ zig_toolchain() {
 zig_unwind_stub() {
   local arch=$1 dir=$2 v f src map
   mkdir -p "$dir"
-  src=$dir/stub.c; map=$dir/stub.map
+  src=$dir/stub.$$.c; map=$dir/stub.$$.map
   : > "$src"; : > "$map"
   local prev=""
   for v in "GCC_3.0:_Unwind_DeleteException _Unwind_Find_FDE _Unwind_ForcedUnwind _Unwind_GetDataRelBase
@@ -127,8 +136,9 @@ zig_unwind_stub() {
     prev=${v%%:*}
   done
   "$zig" cc -target "$(zig_target "$arch")" -O2 -shared -fPIC -nostdlib -Wl,-soname,libgcc_s.so.1 \
-    -Wl,--version-script,"$map" "$src" -o "$dir/libgcc_s.so.1.tmp"
-  mv "$dir/libgcc_s.so.1.tmp" "$dir/libgcc_s.so.1"
+    -Wl,--version-script,"$map" "$src" -o "$dir/libgcc_s.so.1.$$"
+  mv "$dir/libgcc_s.so.1.$$" "$dir/libgcc_s.so.1"
+  rm -f "$src" "$map"
 }
 
 # ---- Debian sources through a private apt state ---------------------------------------------
@@ -159,21 +169,29 @@ host_archives() {
          END { flush() }' "$f"
   done
 }
+# The apt state is shared by every script using this cache, one at a time (its lock), and its
+# package lists are refreshed when its sources change or are six hours old, or when a fetch
+# finds nothing it lists: not once per script. FORCE (1) refreshes them anyway.
+apt_lock() { mkdir -p "$apt_dir"; exec 6>"$apt_dir.lock"; flock 6; }
+apt_unlock() { flock -u 6; }
 apt_sources() {
-  [ "$apt_ready" = 1 ] && return
-  rm -rf "$apt_dir/sources"
-  mkdir -p "$apt_dir/sources" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  local force=${1:-0}
+  [ "$apt_ready" = 1 ] && [ "$force" = 0 ] && return
+  apt_lock
+  local sources=$apt_dir/sources.$$
+  rm -rf "$sources"
+  mkdir -p "$sources" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   # The machine's own binary sources, turned into source sources.
   local f n=0 main security
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] || continue
     n=$((n + 1))
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" > "$apt_dir/sources/$n.list"
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" > "$sources/$n.list"
   done
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
     n=$((n + 1))
-    sed 's/^Types:.*/Types: deb-src/' "$f" > "$apt_dir/sources/$n.sources"
+    sed 's/^Types:.*/Types: deb-src/' "$f" > "$sources/$n.sources"
   done
   # OpenSSL's release, from the archives the machine's own release comes from (verified with
   # Debian's archive keyring, which carries the keys of the next release too).
@@ -186,10 +204,20 @@ apt_sources() {
       if [ -n "$security" ]; then
         printf '\nTypes: deb-src\nURIs: %s\nSuites: %s-security\nComponents: main\n' "$security" "$ssl_release"
         printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'
-      fi; } > "$apt_dir/sources/$ssl_release.sources"
+      fi; } > "$sources/$ssl_release.sources"
   fi
-  # A repository without source packages fails its part of the update, not the rest.
-  apt-get "${apt_opts[@]}" update >/dev/null || say "apt-get update reported errors (above); going on"
+  if [ "$force" = 1 ] || ! diff -r "$sources" "$apt_dir/sources" >/dev/null 2>&1 ||
+     [ -z "$(find "$apt_dir/lists/.refreshed" -mmin -360 2>/dev/null)" ]; then
+    rm -rf "$apt_dir/sources"
+    mv "$sources" "$apt_dir/sources"
+    rm -f "$apt_dir/lists/.refreshed"
+    # A repository without source packages fails its part of the update, not the rest.
+    apt-get "${apt_opts[@]}" update >/dev/null || say "apt-get update reported errors (above); going on"
+    touch "$apt_dir/lists/.refreshed"
+  else
+    rm -rf "$sources"
+  fi
+  apt_unlock
   apt_ready=1
 }
 
@@ -218,19 +246,26 @@ sort_versions() {
 # fetched to the version unpacked.
 fetched=""
 debian_source() {
-  local src=$1 dest=$2 suites=$3 first=${4:-} tmp v tried=""
+  local src=$1 dest=$2 suites=$3 first=${4:-} tmp v tried="" round
   apt_sources
   tmp=$(mktemp -d "$cache/fetch.XXXXXX")
   fetched=""
-  while read -r v; do
-    [ -n "$v" ] || continue
-    if (cd "$tmp" && apt-get "${apt_opts[@]}" source --download-only "$src=$v" >"$tmp/fetch.log" 2>&1); then
-      fetched=$v; break
-    fi
-    say "cannot fetch $src $v: $(grep -m1 '^E:' "$tmp/fetch.log" || true)"
-    tried+=" $v"
-    find "$tmp" -mindepth 1 -maxdepth 1 ! -name fetch.log -exec rm -rf {} +
-  done < <({ [ -z "$first" ] || echo "$first"; listed_versions "$src" "$suites" | grep -vxF -- "${first:-}"; } || true)
+  for round in 1 2; do
+    # Lists from an earlier refresh may name only versions the archive has dropped: refreshed once.
+    [ "$round" = 1 ] || { say "refreshing the source lists"; apt_sources 1; }
+    apt_lock
+    while read -r v; do
+      [ -n "$v" ] || continue
+      if (cd "$tmp" && apt-get "${apt_opts[@]}" source --download-only "$src=$v" >"$tmp/fetch.log" 2>&1); then
+        fetched=$v; break
+      fi
+      say "cannot fetch $src $v: $(grep -m1 '^E:' "$tmp/fetch.log" || true)"
+      tried+=" $v"
+      find "$tmp" -mindepth 1 -maxdepth 1 ! -name fetch.log -exec rm -rf {} +
+    done < <({ [ -z "$first" ] || echo "$first"; listed_versions "$src" "$suites" | grep -vxF -- "${first:-}"; } || true)
+    apt_unlock
+    [ -z "$fetched" ] || break
+  done
   if [ -z "$fetched" ]; then
     rm -rf "$tmp"
     say "cannot fetch Debian's source package $src (versions tried:${tried:- none listed}; needs apt access to the source archives)"
@@ -283,16 +318,16 @@ zig_inputs() {
 
 # Sets prefix to the static libraries of ARCH [LIBC], building them when the cache lacks them. The cache
 # key is the inputs and the OpenSSL version built with them; the version last built is kept
-# beside (remove it to take a newer OpenSSL release of the series). One build of the libraries
-# and one use of the apt state at a time, across checkouts.
+# beside (remove it to take a newer OpenSSL release of the series). One build of a target's
+# libraries at a time, across checkouts (its lock); the targets' builds may run side by side.
 zig_deps() {
   local arch=$1 libc=${2:-glibc} inputs ssl_index ssl_ver work start lib flags name
   zig_toolchain "$arch" "$libc"
   inputs=$(zig_inputs "$arch" "$libc")
   name=$(zig_name "$arch" "$libc")
   ssl_index=$cache/openssl-$name-$inputs
-  exec 9>"$cache/.lock"
-  flock -n 9 || { say "waiting for another wheel build using $cache"; flock 9; }
+  exec 9>"$cache/.lock-$name"
+  flock -n 9 || { say "$name: waiting for another build of its static libraries in $cache"; flock 9; }
   ssl_ver=$(cat "$ssl_index" 2>/dev/null || true)
   prefix=""
   [ -z "$ssl_ver" ] || prefix=$cache/deps-$name-$(printf '%s\n' "$inputs" "$ssl_ver" | sha256sum | cut -c1-16)
@@ -347,8 +382,8 @@ zig_gtest() {
     { say "no libgtest-dev (its sources in /usr/src/googletest build the C++ tests)"; exit 1; }
   mark=$prefix/.gtest-$ver
   [ -f "$mark" ] && return
-  exec 9>"$cache/.lock"
-  flock -n 9 || { say "waiting for another wheel build using $cache"; flock 9; }
+  exec 9>"$cache/.lock-$arch"
+  flock -n 9 || { say "$arch: waiting for another build of its static libraries in $cache"; flock 9; }
   if [ ! -f "$mark" ]; then
     work=$(mktemp -d "$cache/gtest-$arch.XXXXXX")
     say "$arch: building GoogleTest $ver into $prefix"
