@@ -115,13 +115,22 @@ fi
 # Each root's lock makes its test step wait for its preparation.
 prep_pid=""
 musl_pid=""
+deb13_pid=""
+more_pid=""
 if [ "$roots" = 1 ]; then
   step "preparing the Debian roots in the background (build/roots-prepare.log)"
   ( set -e
-    [ "$debian13" = 0 ] || timed "Debian 13 root prepared" bg bash scripts/test-debian.sh --prepare trixie
     timed "Debian 11 root and its CPython prepared" bg env QUARN_JOBS=2 bash scripts/test-oldglibc.sh --prepare
     [ "$arm64" = 0 ] || timed "arm64 root prepared" bg bash scripts/test-arm64.sh --prepare ) >build/roots-prepare.log 2>&1 &
   prep_pid=$!
+  # The Debian 13 root beside them, and in it the set-up and the basic steps over this tree,
+  # which need nothing the later steps build; the x86_64 wheel's portable check there comes last.
+  if [ "$debian13" = 1 ]; then
+    step "the Debian 13 root in the background: set-up, release build, C++ and Python tests (build/debian13.log)"
+    ( timed "Debian 13 root: set-up, release build, C++ and Python tests" bg env QUARN_JOBS="$jobs" \
+        bash scripts/test-debian.sh trixie ) >build/debian13.log 2>&1 &
+    deb13_pid=$!
+  fi
   # The musl interpreters (CPython built against musl for x86-64, and cross-built for aarch64)
   # beside them, each built once per cache key.
   if [ "$musl" = 1 ]; then
@@ -176,8 +185,9 @@ step "stub checks"
 QUARN_STUBS_BUILD_DIR=build-test QUARN_STUBTEST_PATH=build-test/stage bash scripts/check-stubs.sh
 
 if [ -d tests/python ] && ls tests/python/test_*.py >/dev/null 2>&1; then
+  # In as many processes as there are jobs (the roots run it so too).
   step "Python tests"
-  (cd tests/python && "$PYTHON" -m pytest -q -p no:cacheprovider)
+  (cd tests/python && "$PYTHON" -m pytest -q -p no:cacheprovider -n "$jobs")
 fi
 
 # The allocation-failure test once more against the sanitized extension, with the leak
@@ -212,9 +222,46 @@ step "benchmark smoke run"
 if [ "$basic" = 0 ]; then
   step "the wheel floor checker's tests"
   "$PYTHON" -m pytest -q -p no:cacheprovider tests/wheel/test_floor.py tests/wheel/test_floor_musl.py
-  step "release wheels, their fixture twins and the source distribution (scripts/wheel.sh)"
   wait "$deps_pid" || { cat build/wheel-deps.log; echo "error: preparing the wheels' static libraries failed (above)" >&2; exit 1; }
-  QUARN_JOBS=$jobs bash scripts/wheel.sh build/wheel-dist --fixtures
+  # The other targets' wheels are built in the background beside the x86_64 one and the steps
+  # after it, and each goes on to its run as soon as its wheels are there: the aarch64 wheels to
+  # the arm64 root, then the musl wheels (the manylinux wheels beside them, for pip to refuse) to
+  # the musl run. Each is copied into build/wheel-dist when built.
+  if [ "$small" = 0 ]; then
+    step "the aarch64 and musl wheels and their runs in the background (build/wheels-more.log)"
+    ( more() { # NAME ARCHES LIBCS
+        rm -rf "build/wheel-more/$1"
+        timed "the $1 wheels and their fixture twins (scripts/wheel.sh)" bg env QUARN_JOBS="$jobs" QUARN_WHEEL_ARCHES="$2" \
+          QUARN_WHEEL_LIBCS="$3" bash scripts/wheel.sh "build/wheel-more/$1" --fixtures --no-sdist || return 1
+        mkdir -p build/wheel-dist/fixtures
+        local w
+        for w in build/wheel-more/"$1"/quarn-*.whl build/wheel-more/"$1"/fixtures/quarn-*.whl; do
+          d=build/wheel-dist${w#build/wheel-more/$1}
+          cp "$w" "$d.tmp" && mv "$d.tmp" "$d"
+        done
+      }
+      rc=0 arm_pid=""
+      if more aarch64 aarch64 glibc; then
+        if [ "$arm64" = 1 ]; then
+          ( timed "arm64 root: the C++ tests, the Python suite and the portable check of the aarch64 wheel" bg sh -c \
+              "QUARN_JOBS=$jobs bash scripts/cross-build.sh aarch64 build/cross-aarch64 -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF &&
+               QUARN_JOBS=$jobs bash scripts/test-arm64.sh build/wheel-dist build/cross-aarch64" ) >build/arm64.log 2>&1 &
+          arm_pid=$!
+        fi
+      else rc=1; fi
+      if more musl "x86_64 aarch64" musl; then
+        # The musl interpreters' preparation holds their cache's lock until it ends.
+        if [ "$musl" = 1 ]; then
+          timed "musl: the musllinux wheels by their tags and the Python suite on musl interpreters" bg \
+            env QUARN_JOBS="$jobs" bash scripts/test-musl.sh build/wheel-dist >build/musl.log 2>&1 || rc=1
+        fi
+      else rc=1; fi
+      [ -z "$arm_pid" ] || wait "$arm_pid" || rc=1
+      exit $rc ) >build/wheels-more.log 2>&1 &
+    more_pid=$!
+  fi
+  step "the x86_64 release wheel, its fixture twin and the source distribution (scripts/wheel.sh)"
+  QUARN_JOBS=$jobs QUARN_WHEEL_ARCHES=x86_64 QUARN_WHEEL_LIBCS=glibc bash scripts/wheel.sh build/wheel-dist --fixtures
   step "the x86_64 wheel without the system's libraries"
   bash tests/wheel/portable.sh build/wheel-dist/quarn-*-manylinux*_x86_64.whl
   step "two installs compared, smoke: the source build (the set-up's) and the x86_64 wheel"
@@ -229,27 +276,34 @@ if [ "$basic" = 0 ]; then
   QUARN_JOBS=$jobs bash scripts/macos-check.sh
 fi
 
-# In Debian roots: the aarch64 wheel and C++ tests on 64-bit Arm under qemu, the x86_64 wheel on
-# Debian 11's glibc, then the same tree on Debian 13 (set-up and the basic steps) with the x86_64
-# wheel's portable check there.
+# In Debian roots: the x86_64 wheel on Debian 11's glibc, the Debian 13 root's run (above) with
+# the x86_64 wheel's portable check there; then what ran in the background: the aarch64 wheel
+# and C++ tests on 64-bit Arm under qemu and the musl wheels on musl interpreters.
 if [ "$roots" = 1 ]; then
   step "the Debian roots' preparation"
   wait "$prep_pid" || { cat build/roots-prepare.log; echo "error: preparing the Debian roots failed (above)" >&2; exit 1; }
   grep -E 'ready' build/roots-prepare.log || true
-  if [ "$arm64" = 1 ]; then
-    step "arm64 root: the C++ tests, the Python suite and the portable check of the aarch64 wheel"
-    QUARN_JOBS=$jobs bash scripts/cross-build.sh aarch64 build/cross-aarch64 -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF
-    QUARN_JOBS=$jobs bash scripts/test-arm64.sh build/wheel-dist build/cross-aarch64
-  fi
   step "Debian 11 root: the x86_64 wheel on glibc 2.31"
   QUARN_JOBS=$jobs bash scripts/test-oldglibc.sh build/wheel-dist
-  if [ "$musl" = 1 ]; then
-    step "musl: the musllinux wheels by their tags and the Python suite on musl interpreters (x86_64 here, aarch64 under qemu)"
-    wait "$musl_pid" || { cat build/musl-prepare.log; echo "error: preparing the musl interpreters failed (above)" >&2; exit 1; }
-    QUARN_JOBS=$jobs bash scripts/test-musl.sh build/wheel-dist
-  fi
   if [ "$debian13" = 1 ]; then
-    step "Debian 13 root: set-up, release build, C++ and Python tests, the x86_64 wheel's portable check"
-    QUARN_PORTABLE_WHEEL=$(ls build/wheel-dist/quarn-*-manylinux*_x86_64.whl) QUARN_JOBS=$jobs bash scripts/test-debian.sh trixie
+    step "Debian 13 root: set-up, release build, C++ and Python tests (their run above), the x86_64 wheel's portable check"
+    if ! wait "$deb13_pid"; then cat build/debian13.log; echo "error: the Debian 13 root's run failed (above)" >&2; exit 1; fi
+    tail -n 30 build/debian13.log
+    QUARN_PORTABLE_ONLY=1 QUARN_PORTABLE_WHEEL=$(ls build/wheel-dist/quarn-*-manylinux*_x86_64.whl) QUARN_JOBS=$jobs \
+      bash scripts/test-debian.sh trixie
   fi
+  if [ "$musl" = 1 ]; then
+    step "the musl interpreters' preparation"
+    wait "$musl_pid" || { cat build/musl-prepare.log; echo "error: preparing the musl interpreters failed (above)" >&2; exit 1; }
+  fi
+fi
+if [ -n "$more_pid" ]; then
+  step "the aarch64 and musl wheels and their runs (in the background since the x86_64 wheel)"
+  rc=0; wait "$more_pid" || rc=$?
+  for log in build/wheels-more.log build/arm64.log build/musl.log; do
+    [ -f "$log" ] || continue
+    printf '\n---- %s\n' "$log"
+    if [ "$rc" = 0 ]; then grep -E '^(wheel|arm64|root|musl|old glibc)[^:]*: |passed|failed' "$log" | tail -n 60; else cat "$log"; fi
+  done
+  [ "$rc" = 0 ] || { echo "error: the aarch64 or musl wheels or their runs failed (above)" >&2; exit 1; }
 fi

@@ -7,6 +7,7 @@
 #     --fixtures  also the fixture twins (the extension with its test fixture module, for running
 #                 the Python suite on other machines; never shipped) in OUTDIR/fixtures/, under
 #                 the same file names
+#     --no-sdist  the wheels alone, without the source distribution
 #   scripts/wheel.sh --deps
 #                 only what the wheels are built with: the tools, each target's static libraries
 #                 and the musl floors, in the cache (the test command prepares them so while its
@@ -66,11 +67,13 @@ unset PYTHONPATH
 out=dist
 fixtures=0
 deps_only=0
+sdist=1
 for arg in "$@"; do
   case "$arg" in
     --fixtures) fixtures=1 ;;
+    --no-sdist) sdist=0 ;;
     --deps) deps_only=1 ;;
-    -*) echo "usage: $0 [OUTDIR] [--fixtures] | --deps" >&2; exit 2 ;;
+    -*) echo "usage: $0 [OUTDIR] [--fixtures] [--no-sdist] | --deps" >&2; exit 2 ;;
     *) out=$arg ;;
   esac
 done
@@ -370,4 +373,4 @@ done
 # The source distribution, from which pip builds where no wheel fits (other systems and
 # architectures), with the machine's compiler and libraries (scripts/sdist.sh, which checks
 # it against the tree).
-bash scripts/sdist.sh "$out"
+[ "$sdist" = 0 ] || bash scripts/sdist.sh "$out"
