@@ -155,9 +155,10 @@ bool starts_with_ignore_case(std::string_view text, std::string_view prefix) {
 
 bool is_redirect_status(uint16_t s) { return s == 301 || s == 302 || s == 303 || s == 307 || s == 308; }
 
+// Never destroyed, as a call on a daemon thread may still take it while the process exits.
 const BodyBuffer& empty_body() {
-  static const BodyBuffer empty = std::make_shared<const ByteBuffer>();
-  return empty;
+  static const auto* empty = new BodyBuffer(std::make_shared<const ByteBuffer>());
+  return *empty;
 }
 
 struct Exchange {

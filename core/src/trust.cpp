@@ -18,8 +18,10 @@ std::atomic<bool (*)()> fault_points::trust_store_new{nullptr};
 std::atomic<void (*)()> fault_points::trust_directory_entry{nullptr};
 #endif
 
+// Never destroyed: a daemon thread can still be building a client while the process exits and
+// runs the library's static destructors.
 const std::vector<TrustLocation>& system_trust_locations() {
-  static const std::vector<TrustLocation> locations = {
+  static const auto* locations = new std::vector<TrustLocation>{
       {"/etc/ssl/certs/ca-certificates.crt", ""},                 // Debian, Ubuntu, Gentoo
       {"/etc/pki/tls/certs/ca-bundle.crt", ""},                   // Fedora, RHEL, CentOS
       {"/etc/pki/ca-trust/extracted/pem/tls-ca-bundle.pem", ""},  // Fedora, RHEL 7 and later
@@ -31,7 +33,7 @@ const std::vector<TrustLocation>& system_trust_locations() {
       {"", "/etc/pki/tls/certs"},                                 // Fedora, RHEL
       {"", "/var/lib/ca-certificates/openssl"},                   // openSUSE
   };
-  return locations;
+  return *locations;
 }
 
 std::vector<TrustLocation> trust_search_order(const char* env_file, const char* env_dir,

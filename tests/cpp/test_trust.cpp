@@ -104,6 +104,25 @@ bool store_trusts_test_certificate(const TrustLocation& location, bool* found) {
   return ok;
 }
 
+// A client built on another thread while the process exits (a daemon thread of the
+// interpreter) still reads the search order after the library's static destructors have run:
+// a handler registered before the first use runs after them.
+TEST(TrustLocations, SearchOrderStaysReadableWhileTheProcessExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: nothing of the order built yet
+  EXPECT_EXIT(
+      {
+        std::atexit([] {
+          auto order = quarn::trust_search_order(nullptr, nullptr, "f", "d");
+          bool same = order.size() == 1 + quarn::system_trust_locations().size() &&
+                      order[1].file == "/etc/ssl/certs/ca-certificates.crt" && order.back().dir == "/var/lib/ca-certificates/openssl";
+          std::_Exit(same ? 7 : 1);
+        });
+        (void)quarn::trust_search_order(nullptr, nullptr, "f", "d");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
 TEST(TrustLocations, LoadsOnlyWhatParses) {
   const TestCertificate& cert = TestCertificate::get();
   char tmpl[] = "/tmp/quarn-test-trust-XXXXXX";

@@ -36,9 +36,15 @@ def interpreters():
     return found
 
 
+# The programs find their trust store as most users' do, by the default search (which their
+# clients build from a list of the distributions' locations), whatever this environment names.
+CHILD_ENV = {k: v for k, v in os.environ.items() if k not in ("SSL_CERT_FILE", "SSL_CERT_DIR")}
+
+
 def run(python, case, base_url):
     try:
-        done = subprocess.run([python, PROGRAM, case, base_url], capture_output=True, text=True, timeout=RUN_LIMIT)
+        done = subprocess.run([python, PROGRAM, case, base_url], capture_output=True, text=True, timeout=RUN_LIMIT,
+                              env=CHILD_ENV)
     except subprocess.TimeoutExpired:
         return "hung", "", ""
     return done.returncode, done.stdout, done.stderr
