@@ -61,6 +61,16 @@ step_table() {
     "$([ "$rc" = 0 ] || echo ", ended with status $rc")"
   awk -F '\t' '{ printf "%7ds  %-10s  %s\n", $2, $3, $1 }' "$times"
   for line in "${left_out[@]}"; do printf '   left out  %s\n' "$line"; done
+  # A failed run stops what it left in the background (the root scripts undo their mounts).
+  if [ "$rc" != 0 ]; then
+    local pid
+    for pid in ${deps_pid:-} ${prep_pid:-} ${musl_pid:-} ${deb13_pid:-} ${more_pid:-}; do stop_tree "$pid"; done
+  fi
+}
+stop_tree() {
+  local child
+  for child in $(pgrep -P "$1" 2>/dev/null); do stop_tree "$child"; done
+  kill -TERM "$1" 2>/dev/null || true
 }
 left_out=()
 trap step_table EXIT
