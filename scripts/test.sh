@@ -232,6 +232,7 @@ step "benchmark smoke run"
 if [ "$basic" = 0 ]; then
   step "the wheel floor checker's tests"
   "$PYTHON" -m pytest -q -p no:cacheprovider tests/wheel/test_floor.py tests/wheel/test_floor_musl.py
+  step "the wheels' static libraries' preparation"
   wait "$deps_pid" || { cat build/wheel-deps.log; echo "error: preparing the wheels' static libraries failed (above)" >&2; exit 1; }
   # The other targets' wheels are built in the background beside the x86_64 one and the steps
   # after it, and each goes on to its run as soon as its wheels are there: the aarch64 wheels to
