@@ -77,7 +77,7 @@ trap step_table EXIT
 . scripts/python-env.sh
 
 jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
-# On a small machine the whole run would outlast CI's time: with fewer than 4 cores the slowest
+# On a smaller machine the whole run would outlast CI's time: with fewer than 4 cores the slowest
 # optional steps are left for larger machines, each named here and under the step table. They
 # are the other targets' wheels and their runs: the aarch64 wheels (their static libraries and
 # builds) with the arm64 root, which runs its programs under an emulator, the musl wheels with
@@ -85,10 +85,14 @@ jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # there. What always runs: the C++ tests plain and under the sanitizers, the stub checks, the
 # Python suite, the documentation site's checks, the x86_64 glibc wheel with its floor and
 # portable checks, the source distribution, the macOS check and the Debian 11 root.
+# With 4 to 11 cores, what runs under the emulator is left out: the arm64 root and the aarch64
+# musl interpreter with the suite on it. The aarch64 wheels are still built and held to their
+# floors, and the x86_64 musl wheel still runs the suite.
 # QUARN_ALL_STEPS=1 runs every step whatever the cores.
 cores=$(nproc 2>/dev/null || echo 2)
-small=0
+small=0 medium=0
 [ "${QUARN_ALL_STEPS:-0}" = 1 ] || [ "$cores" -ge 4 ] || small=1
+[ "${QUARN_ALL_STEPS:-0}" = 1 ] || [ "$small" = 1 ] || [ "$cores" -ge 12 ] || medium=1
 leave_out() {
   left_out+=("$1 ($cores cores; QUARN_ALL_STEPS=1 runs it)")
   printf '\n==== left out on %d cores, for larger machines: %s (QUARN_ALL_STEPS=1 runs it)\n' "$cores" "$1"
@@ -104,6 +108,11 @@ if [ "$small" = 1 ] && [ "$basic" = 0 ]; then
     leave_out "the musl interpreters and the musl wheels' run"; musl=0
     leave_out "the Debian 13 root: set-up, release build, C++ and Python tests, the x86_64 wheel's portable check"; debian13=0
   fi
+fi
+if [ "$medium" = 1 ] && [ "$roots" = 1 ]; then
+  leave_out "the arm64 root: the C++ tests, the Python suite and the portable check of the aarch64 wheel under qemu"; arm64=0
+  leave_out "the aarch64 musl interpreter and the Python suite on it under qemu"
+  export QUARN_MUSL_ARCHS=x86_64
 fi
 export QUARN_WHEEL_ARCHES=$wheel_arches QUARN_WHEEL_LIBCS=$wheel_libcs
 # What later steps build once per cache key is prepared in the background while the first steps
