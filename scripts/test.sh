@@ -64,7 +64,7 @@ step_table() {
   # A failed run stops what it left in the background (the root scripts undo their mounts).
   if [ "$rc" != 0 ]; then
     local pid
-    for pid in ${deps_pid:-} ${prep_pid:-} ${musl_pid:-} ${deb13_pid:-} ${more_pid:-}; do stop_tree "$pid"; done
+    for pid in ${deps_pid:-} ${prep_pid:-} ${arm_prep_pid:-} ${musl_pid:-} ${deb13_pid:-} ${more_pid:-}; do stop_tree "$pid"; done
   fi
 }
 stop_tree() {
@@ -133,15 +133,21 @@ fi
 # emulator and Debian 11's CPython build take minutes on a machine that has none of them yet.
 # Each root's lock makes its test step wait for its preparation.
 prep_pid=""
+arm_prep_pid=""
 musl_pid=""
 deb13_pid=""
 more_pid=""
 if [ "$roots" = 1 ]; then
-  step "preparing the Debian roots in the background (build/roots-prepare.log)"
-  ( set -e
-    timed "Debian 11 root and its CPython prepared" bg env QUARN_JOBS=2 bash scripts/test-oldglibc.sh --prepare
-    [ "$arm64" = 0 ] || timed "arm64 root prepared" bg bash scripts/test-arm64.sh --prepare ) >build/roots-prepare.log 2>&1 &
+  step "preparing the Debian 11 and arm64 roots in the background (build/roots-prepare.log, build/arm64-prepare.log)"
+  ( timed "Debian 11 root and its CPython prepared" bg env QUARN_JOBS=2 bash scripts/test-oldglibc.sh --prepare ) \
+    >build/roots-prepare.log 2>&1 &
   prep_pid=$!
+  # The arm64 root on its own: its run (in the background after the aarch64 wheels) waits on the
+  # root's lock, the Debian 11 step does not wait for it.
+  if [ "$arm64" = 1 ]; then
+    ( timed "arm64 root prepared" bg bash scripts/test-arm64.sh --prepare ) >build/arm64-prepare.log 2>&1 &
+    arm_prep_pid=$!
+  fi
   # The Debian 13 root beside them, and in it the set-up and the basic steps over this tree,
   # which need nothing the later steps build; the x86_64 wheel's portable check there comes last.
   if [ "$debian13" = 1 ]; then
@@ -300,8 +306,8 @@ fi
 # the x86_64 wheel's portable check there; then what ran in the background: the aarch64 wheel
 # and C++ tests on 64-bit Arm under qemu and the musl wheels on musl interpreters.
 if [ "$roots" = 1 ]; then
-  step "the Debian roots' preparation"
-  wait "$prep_pid" || { cat build/roots-prepare.log; echo "error: preparing the Debian roots failed (above)" >&2; exit 1; }
+  step "the Debian 11 root's preparation"
+  wait "$prep_pid" || { cat build/roots-prepare.log; echo "error: preparing the Debian 11 root failed (above)" >&2; exit 1; }
   grep -E 'ready' build/roots-prepare.log || true
   step "Debian 11 root: the x86_64 wheel on glibc 2.31"
   QUARN_JOBS=$jobs bash scripts/test-oldglibc.sh build/wheel-dist
@@ -311,6 +317,10 @@ if [ "$roots" = 1 ]; then
     tail -n 30 build/debian13.log
     QUARN_PORTABLE_ONLY=1 QUARN_PORTABLE_WHEEL=$(ls build/wheel-dist/quarn-*-manylinux*_x86_64.whl) QUARN_JOBS=$jobs \
       bash scripts/test-debian.sh trixie
+  fi
+  if [ -n "$arm_prep_pid" ]; then
+    step "the arm64 root's preparation"
+    wait "$arm_prep_pid" || { cat build/arm64-prepare.log; echo "error: preparing the arm64 root failed (above)" >&2; exit 1; }
   fi
   if [ "$musl" = 1 ]; then
     step "the musl interpreters' preparation"
