@@ -343,39 +343,6 @@ done
 if [ "$prepare" = 1 ]; then say "interpreters ready in $((SECONDS - t0)) s"; exit 0; fi
 
 # ---- on each interpreter: the release wheel as pip picks it, then the suite -----------------
-# The loopback call of the installed release wheel.
-call_program='
-import http.server, os, sys, threading
-import quarn
-
-body = b"[{\"symbol\":\"AAPL\",\"price\":232.8,\"change\":4.79,\"volume\":44489128}]"
-
-
-class Reply(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def do_GET(self):
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
-
-
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Reply)
-threading.Thread(target=server.serve_forever, daemon=True).start()
-where = os.path.dirname(quarn.__file__)
-assert where.startswith(sys.prefix + "/"), where
-client = quarn.QuarnClient(base_url=f"http://127.0.0.1:{server.server_address[1]}", token="t")
-assert not hasattr(client, "_testing"), "the release wheel carries the test fixture module"
-rows = client.quote.short("AAPL")
-assert len(rows) == 1 and rows[0].symbol == "AAPL" and rows[0].price == 232.8, rows
-print(f"quarn {quarn.__version__} from {where}: {rows[0]!r}")
-server.shutdown()
-'
 # pytest in directory DIR (there is no shell in the aarch64 root to change to it).
 pytest_in='import os, sys; os.chdir(sys.argv.pop(1)); import pytest; sys.exit(pytest.main(sys.argv[1:]))'
 suite_spec=$(printf 'pytest\npytest-xdist\n'; grep -v '^\s*#' tests/requirements.txt | sed '/^\s*$/d')
@@ -430,7 +397,7 @@ print(re.search(r"Version (\S+)", subprocess.run([os.path.realpath("/lib/ld-musl
     if [ "$m" = "$w/renamed" ]; then what="the same wheel renamed"; else what="DIST's manylinux wheel"; fi
     say "$arch: pip refuses $what, $(cd "$r$m" && ls *.whl)"
   done
-  in_musl "$arch" "$d" "$w/venv-release/bin/python" -c "$call_program" | sed "s/^/musl: $arch: /" ||
+  in_musl "$arch" "$d" "$w/venv-release/bin/python" "$w/quarn/tests/wheel/loopback_call.py" | sed "s/^/musl: $arch: /" ||
     { say "$arch: the release wheel $name does not import or answer (above)"; return 1; }
   took "$arch: installing and calling the release wheel" "$t"
 

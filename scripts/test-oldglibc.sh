@@ -142,38 +142,8 @@ if in_root "${nopip[@]}" /root/venv-release/bin/python -m pip download -q --no-d
 fi
 rm -rf "$root/root/newer-tag"
 say "pip refuses the same wheel tagged manylinux_2_34, as it must on glibc 2.31"
-in_root bash -c 'cd /root && /root/venv-release/bin/python -' <<'PY' ||
-import http.server, os, threading
-import quarn
-
-body = b'[{"symbol":"AAPL","price":232.8,"change":4.79,"volume":44489128}]'
-
-
-class Reply(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def do_GET(self):
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
-
-
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Reply)
-threading.Thread(target=server.serve_forever, daemon=True).start()
-where = os.path.dirname(quarn.__file__)
-assert "site-packages" in where, where
-client = quarn.QuarnClient(base_url=f"http://127.0.0.1:{server.server_address[1]}", token="t")
-assert not hasattr(client, "_testing"), "the release wheel carries the test fixture module"
-rows = client.quote.short("AAPL")
-assert len(rows) == 1 and rows[0].symbol == "AAPL" and rows[0].price == 232.8, rows
-print(f"old glibc: quarn {quarn.__version__} from {where}: {rows[0]!r}")
-server.shutdown()
-PY
+# The wheel answers a call to a loopback server (tests/wheel/loopback_call.py).
+in_root bash -c 'cd /root && /root/venv-release/bin/python /root/quarn/tests/wheel/loopback_call.py' | sed 's/^/old glibc: /' ||
   { say "the release wheel $(basename "${release[0]}") does not import or answer on glibc 2.31 (above)"; exit 1; }
 say "release wheel installed and imported in $((SECONDS - step_start)) s"
 
