@@ -28,6 +28,17 @@ else
   clang_pkgs=("clang-${v:-14}" "libclang-rt-${v:-14}-dev")
 fi
 
+# The LLVM release of the wheels' compiler (zig's clang, scripts/zig-env.sh): its llvm-profdata and
+# profile runtime make and merge the profile the release wheels are compiled with
+# (scripts/wheel.sh). Debian 12 has it from its security archive, Debian 13 in its own.
+llvm=$(sed -n 's/^zig_llvm=\([0-9][0-9]*\)$/\1/p' scripts/zig-env.sh)
+llvm_pkgs=()
+if offered "llvm-$llvm" && offered "libclang-rt-$llvm-dev"; then
+  llvm_pkgs=("llvm-$llvm" "libclang-rt-$llvm-dev")
+else
+  echo "setup: this release offers no llvm-$llvm: the release wheels build only with QUARN_WHEEL_PGO=0 here"
+fi
+
 # The interpreter the venv is made from (or the activated venv's). The distribution's python3
 # (or none yet) needs Debian's venv support and headers; pyenv's brings both.
 if [ -n "${VIRTUAL_ENV:-}" ] && [ -x "$VIRTUAL_ENV/bin/python" ]; then base=$VIRTUAL_ENV/bin/python
@@ -42,7 +53,7 @@ fi
 # musl-gcc builds the x86-64 musl interpreter (scripts/test-musl.sh).
 $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake pkg-config libcurl4-openssl-dev libssl-dev libsimdjson-dev libgtest-dev nginx-light openssl \
-  "${clang_pkgs[@]}" dpkg-dev debootstrap chromium chromium-driver musl musl-dev musl-tools "${py_pkgs[@]}" >/dev/null
+  "${clang_pkgs[@]}" "${llvm_pkgs[@]}" dpkg-dev debootstrap chromium chromium-driver musl musl-dev musl-tools "${py_pkgs[@]}" >/dev/null
 # The arm64 root's programs run under qemu's user-mode emulator, which binfmt-support registers
 # with the kernel; not inside a root of the test script's own (scripts/test-debian.sh), where
 # registering would reach the host's kernel and nothing runs an arm64 program.

@@ -121,12 +121,12 @@ export QUARN_WHEEL_ARCHES=$wheel_arches QUARN_WHEEL_LIBCS=$wheel_libcs
 # a preparation waits for it.
 bg() { nice -n 10 "$@"; }
 # The wheels' static libraries (OpenSSL, libcurl and simdjson for each of the four targets),
-# built side by side (scripts/wheel.sh --deps); the wheel step finds them in the cache, or waits
-# on a target's lock until its build ends.
+# built side by side, and the wheels' optimisation profile (scripts/wheel.sh --deps); the wheel
+# step finds them in the cache, or waits on a target's lock (the profile's) until its build ends.
 deps_pid=""
 if [ "$basic" = 0 ]; then
-  step "preparing the wheels' static libraries in the background (build/wheel-deps.log)"
-  ( timed "the wheels' static libraries prepared" bg env QUARN_JOBS="$jobs" bash scripts/wheel.sh --deps ) >build/wheel-deps.log 2>&1 &
+  step "preparing the wheels' static libraries and profile in the background (build/wheel-deps.log)"
+  ( timed "the wheels' static libraries and profile prepared" bg env QUARN_JOBS="$jobs" bash scripts/wheel.sh --deps ) >build/wheel-deps.log 2>&1 &
   deps_pid=$!
 fi
 # The Debian roots are made (or refreshed): debootstrap, the arm64 root's packages under the
@@ -247,8 +247,8 @@ step "benchmark smoke run"
 if [ "$basic" = 0 ]; then
   step "the wheel floor checker's tests"
   "$PYTHON" -m pytest -q -p no:cacheprovider tests/wheel/test_floor.py tests/wheel/test_floor_musl.py
-  step "the wheels' static libraries' preparation"
-  wait "$deps_pid" || { cat build/wheel-deps.log; echo "error: preparing the wheels' static libraries failed (above)" >&2; exit 1; }
+  step "the wheels' static libraries' and profile's preparation"
+  wait "$deps_pid" || { cat build/wheel-deps.log; echo "error: preparing the wheels' static libraries or profile failed (above)" >&2; exit 1; }
   # The other targets' wheels are built in the background beside the x86_64 one and the steps
   # after it, and each goes on to its run as soon as its wheels are there: the aarch64 wheels to
   # the arm64 root, then the musl wheels (the manylinux wheels beside them, for pip to refuse) to

@@ -9,9 +9,9 @@
 #                 the same file names
 #     --no-sdist  the wheels alone, without the source distribution
 #   scripts/wheel.sh --deps
-#                 only what the wheels are built with: the tools, each target's static libraries
-#                 and the musl floors, in the cache (the test command prepares them so while its
-#                 first steps run)
+#                 only what the wheels are built with: the tools, each target's static libraries,
+#                 the musl floors and the optimisation profile, in the cache (the test command
+#                 prepares them so while its first steps run)
 #
 # Both wheels are built on this machine with zig's C/C++ compiler for glibc 2.17 and each
 # architecture's baseline CPU (scripts/zig-env.sh), so the build machine's glibc sets no floor.
@@ -55,11 +55,14 @@
 # version it carries, its C++ standard library and its platform tag.
 #
 # Needs (Debian): cmake pkg-config make perl dpkg-dev, libcurl4-openssl-dev and libsimdjson-dev
-# (their versions pick the sources), binutils (readelf, nm), and apt access to the sources.
+# (their versions pick the sources), binutils (readelf, nm), apt access to the sources, and for
+# the profile llvm-22 and libclang-rt-22-dev (the LLVM release of zig's clang) and nginx-light
+# (bench/train.py's server).
 # Environment: QUARN_JOBS (parallel jobs, default nproc), QUARN_WHEEL_CACHE, PYTHON (interpreter
 # for the tools venv, default python3), QUARN_WHEEL_ARCHES (default "x86_64 aarch64") and
 # QUARN_WHEEL_LIBCS (default "glibc musl"): the wheels built are those of each architecture for
-# each C library (e.g. QUARN_WHEEL_ARCHES=x86_64 QUARN_WHEEL_LIBCS=musl builds one).
+# each C library (e.g. QUARN_WHEEL_ARCHES=x86_64 QUARN_WHEEL_LIBCS=musl builds one);
+# QUARN_WHEEL_PGO=0: without the optimisation profile (below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 unset PYTHONPATH
@@ -94,20 +97,14 @@ zig_tools
 libcxx_ver=$(sed -n 's/^# *define _LIBCPP_VERSION \([0-9]*\).*/\1/p' "$(dirname "$zig")/lib/libcxx/include/__config" | head -n 1)
 [ -z "$libcxx_ver" ] || libcxx_ver=$((10#$libcxx_ver / 10000)).$((10#$libcxx_ver / 100 % 100)).$((10#$libcxx_ver % 100))
 
-# Builds the wheel of ARCH for LIBC (glibc|musl), release or with the fixture module (KIND:
-# release|fixtures), repairs, checks and copies it to DEST, and reports on it. Needs prefix
-# (zig_deps ARCH LIBC) and for musl musl_libc (musl_floor ARCH).
-build_wheel() {
-  local arch=$1 libc=$2 kind=$3 dest=$4 dir raw wheel native define name plat_name
-  name=$(zig_name "$arch" "$libc")
-  dir=$build/$name/$kind
-  if [ "$libc" = musl ]; then plat_name=musllinux_1_2_$arch; else plat_name=manylinux_2_17_$arch; fi
-  if [ "$kind" = fixtures ]; then define=ON; else define=OFF; fi
-  say "$name: building the extension ($kind)"
+# Builds the unrepaired wheel of ARCH into DIR/raw, with the fixture module or without (DEFINE:
+# ON|OFF), with the CMake toolchain file TOOLCHAIN; needs prefix (zig_deps).
+pip_wheel() {
+  local arch=$1 dir=$2 define=$3 chain=$4
   rm -rf "$dir/raw" "$dir/repaired"
-  # A build directory configured against other static libraries or another toolchain starts
-  # afresh.
-  local stamp; stamp="$prefix $(sha256sum < "$toolchain" | cut -c1-16)"
+  # A build directory configured against other static libraries or another toolchain (another
+  # profile too) starts afresh.
+  local stamp; stamp="$prefix $(sha256sum < "$chain" | cut -c1-16)"
   if [ "$(cat "$dir/cmake/.deps" 2>/dev/null)" != "$stamp" ]; then rm -rf "$dir/cmake"; fi
   mkdir -p "$dir/cmake"; echo "$stamp" > "$dir/cmake/.deps"
   # The wheel's platform is the target's (scikit-build-core takes it from _PYTHON_HOST_PLATFORM).
@@ -117,13 +114,126 @@ build_wheel() {
   CMAKE_BUILD_PARALLEL_LEVEL=$jobs "$tools/bin/python" -m pip wheel -q --no-deps --no-build-isolation \
     --disable-pip-version-check -w "$dir/raw" \
     --config-settings=build-dir="$dir/cmake" \
-    --config-settings=cmake.define.CMAKE_TOOLCHAIN_FILE="$toolchain" \
-    --config-settings=cmake.define.QUARN_TEST_FIXTURES=$define \
+    --config-settings=cmake.define.CMAKE_TOOLCHAIN_FILE="$chain" \
+    --config-settings=cmake.define.QUARN_TEST_FIXTURES="$define" \
     --config-settings=cmake.define.CMAKE_PREFIX_PATH="$prefix" \
     --config-settings=cmake.define.OPENSSL_USE_STATIC_LIBS=ON \
     --config-settings=cmake.define.OPENSSL_ROOT_DIR="$prefix" \
     --config-settings=cmake.define.CMAKE_MODULE_LINKER_FLAGS="-Wl,--gc-sections" \
     .
+}
+
+# ---- the optimisation profile ---------------------------------------------------------------
+# Every wheel is compiled with a profile of the extension's own work (clang's profile-guided
+# optimisation: which branches are taken, which calls are hot, which code is cold): an
+# instrumented build for this machine's architecture (glibc) runs bench/train.py, the
+# benchmark's replies from its fixed seed, and the counts it writes are merged into the profile
+# with which every target's wheel is then built (the other architecture and musl read the same
+# profile; what differs between targets, the kernels simdjson has for each, goes without).
+# The profile is kept in the cache under a key of everything that goes into it: the sources
+# (the extension's and the training's), the toolchain and the static libraries, the LLVM tools.
+# QUARN_WHEEL_PGO=0 builds the wheels without a profile, for a machine without LLVM's tools.
+pgo=${QUARN_WHEEL_PGO:-1}
+pgo_note=""
+profile=""
+pgo_arch=$(uname -m)
+# The LLVM tools of zig's clang's release: llvm-profdata and the profile runtime.
+pgo_tools() {
+  local major f
+  major=$("$zig" cc --version | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' | head -n 1)
+  [ "$major" = "$zig_llvm" ] || { say "zig $zig_version's clang is LLVM ${major:-of no known release}, not $zig_llvm (scripts/zig-env.sh)"; exit 1; }
+  llvm_profdata=$(command -v "llvm-profdata-$zig_llvm" || true)
+  pgo_runtime=""
+  for f in "/usr/lib/llvm-$zig_llvm/lib/clang/$zig_llvm/lib/linux/libclang_rt.profile-$pgo_arch.a" \
+           "/usr/lib/llvm-$zig_llvm/lib/clang/$zig_llvm/lib/$pgo_arch-pc-linux-gnu/libclang_rt.profile.a" \
+           "/usr/lib/llvm-$zig_llvm/lib/clang/$zig_llvm/lib/$pgo_arch-unknown-linux-gnu/libclang_rt.profile.a"; do
+    [ -f "$f" ] && { pgo_runtime=$f; break; }
+  done
+  if [ -z "$llvm_profdata" ] || [ -z "$pgo_runtime" ]; then
+    say "the wheels are compiled with a profile of their own work, which takes LLVM $zig_llvm's llvm-profdata-$zig_llvm and profile runtime (Debian: llvm-$zig_llvm libclang-rt-$zig_llvm-dev, which scripts/setup.sh installs where the release offers them); QUARN_WHEEL_PGO=0 builds without a profile"
+    exit 1
+  fi
+}
+# The profile's flags over the current target's toolchain (zig_toolchain): MODE "use" (the
+# wheels; the toolchain itself without a profile) or "generate" (the instrumented build). Prints
+# the toolchain file's path.
+pgo_toolchain() {
+  local mode=$1 file
+  if [ "$mode" = use ] && [ -z "$profile" ]; then echo "$toolchain"; return; fi
+  file=$toolchain.pgo-$mode.cmake
+  {
+    printf 'include("%s")\n' "$toolchain"
+    if [ "$mode" = use ]; then
+      printf 'string(APPEND CMAKE_CXX_FLAGS_INIT " -Xclang -fprofile-instrument-use=llvm -Xclang -fprofile-instrument-use-path=%s")\n' "$profile"
+    else
+      # zig's driver passes no profile flag on, nor links a profile runtime: both by hand.
+      printf 'string(APPEND CMAKE_CXX_FLAGS_INIT " -Xclang -fprofile-instrument=llvm")\n'
+      printf 'string(APPEND CMAKE_CXX_STANDARD_LIBRARIES_INIT " -Wl,-u,__llvm_profile_runtime %s")\n' "$pgo_runtime"
+    fi
+  } > "$file.$BASHPID"
+  if cmp -s "$file.$BASHPID" "$file"; then rm -f "$file.$BASHPID"; else mv "$file.$BASHPID" "$file"; fi
+  echo "$file"
+}
+# What the profile is made of, as a key.
+pgo_inputs() {
+  local files
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    files=$(git ls-files --cached --others --exclude-standard -- CMakeLists.txt pyproject.toml core extension python tools \
+              bench/train.py bench/server.py bench/wide.py bench/contenders.py bench/run.py)
+  else
+    files=$(find CMakeLists.txt pyproject.toml core extension python tools bench -type f ! -path '*/__pycache__/*' | sort)
+  fi
+  { printf '%s\n' "$prefix" "$(sha256sum < "$toolchain")" "$("$llvm_profdata" --version | tr '\n' ' ')" "$pgo_runtime" \
+      "$(declare -f pgo_toolchain pgo_make)"
+    # shellcheck disable=SC2086
+    (cd . && sha256sum $files); } | sha256sum | cut -c1-16
+}
+# Sets profile to this tree's profile, making it when the cache lacks it (one at a time).
+pgo_profile() {
+  [ "$pgo" != 0 ] || { profile=""; pgo_note="no profile (QUARN_WHEEL_PGO=0)"; return; }
+  pgo_tools
+  local saved_prefix=${prefix:-} saved_toolchain=${toolchain:-} saved_bin=${zig_bin:-} key
+  zig_deps "$pgo_arch" glibc
+  key=$(pgo_inputs)
+  profile=$cache/profile-$key.profdata
+  exec 8>"$cache/.lock-profile"
+  flock -n 8 || { say "waiting for another build of the wheels' profile in $cache"; flock 8; }
+  [ -f "$profile" ] || pgo_make
+  flock -u 8
+  prefix=$saved_prefix toolchain=$saved_toolchain zig_bin=$saved_bin
+  pgo_note="with the profile $(basename "$profile")"
+}
+pgo_make() {
+  local dir=$build/$pgo_arch/profile start=$SECONDS raw
+  say "$pgo_arch: the profile: building the instrumented extension"
+  pip_wheel "$pgo_arch" "$dir" OFF "$(pgo_toolchain generate)"
+  raw=$(ls "$dir"/raw/quarn-*.whl)
+  rm -rf "$dir/site" "$dir/counts"
+  mkdir -p "$dir/site" "$dir/counts"
+  "$tools/bin/python" -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$raw" "$dir/site"
+  say "$pgo_arch: the profile: the training calls (bench/train.py)"
+  (cd "$dir" && LLVM_PROFILE_FILE=$PWD/counts/train-%p.profraw PYTHONPATH=$PWD/site \
+     "$tools/bin/python" "$OLDPWD/bench/train.py") ||
+    { say "$pgo_arch: the training calls failed against the instrumented extension (above)"; exit 1; }
+  ls "$dir"/counts/*.profraw >/dev/null 2>&1 || { say "$pgo_arch: the instrumented extension wrote no counts"; exit 1; }
+  "$llvm_profdata" merge -o "$profile.$BASHPID" "$dir"/counts/*.profraw
+  mv "$profile.$BASHPID" "$profile"
+  # Profiles of earlier trees: the four newest kept.
+  ls -t "$cache"/profile-*.profdata | tail -n +5 | xargs -r rm -f
+  say "$pgo_arch: the profile $profile made in $((SECONDS - start)) s: $("$llvm_profdata" show "$profile" | sed -n 's/^Total functions: *//p') functions counted"
+}
+
+# Builds the wheel of ARCH for LIBC (glibc|musl), release or with the fixture module (KIND:
+# release|fixtures), repairs, checks and copies it to DEST, and reports on it. Needs prefix
+# (zig_deps ARCH LIBC) and for musl musl_libc (musl_floor ARCH).
+build_wheel() {
+  local arch=$1 libc=$2 kind=$3 dest=$4 dir raw wheel native define name plat_name
+  name=$(zig_name "$arch" "$libc")
+  dir=$build/$name/$kind
+  if [ "$libc" = musl ]; then plat_name=musllinux_1_2_$arch; else plat_name=manylinux_2_17_$arch; fi
+  if [ "$kind" = fixtures ]; then define=ON; else define=OFF; fi
+  say "$name: building the extension ($kind${pgo_note:+, $pgo_note})"
+  pip_wheel "$arch" "$dir" "$define" "$(pgo_toolchain use)"
   raw=$(ls "$dir"/raw/quarn-*.whl)
   [ "$libc" = glibc ] || musl_libc_name "$arch" "$raw"
   # manylinux2014 or nothing: nothing outside the policy may remain, so nothing is bundled.
@@ -335,6 +445,7 @@ musl_floor() {
 # Every target's static libraries (and the musl floor) side by side, each build logged to
 # build/wheel/deps-NAME.log and shown when it ends: the targets' builds hold locks of their own
 # (scripts/zig-env.sh), and much of each is configure scripts that keep one core busy.
+# The profile is made beside them once this machine's own target has its libraries.
 pids=() names=()
 for libc in "${libcs[@]}"; do
   for arch in "${arches[@]}"; do
@@ -343,14 +454,17 @@ for libc in "${libcs[@]}"; do
     pids+=("$!"); names+=("$name")
   done
 done
+( pgo_profile ) >"$build/deps-profile.log" 2>&1 &
+pids+=("$!"); names+=(profile)
 failed=0
 for i in "${!pids[@]}"; do
   rc=0; wait "${pids[i]}" || rc=$?
   cat "$build/deps-${names[i]}.log"
-  [ "$rc" = 0 ] || { say "${names[i]}: building its static libraries failed (above)"; failed=1; }
+  [ "$rc" = 0 ] || { say "${names[i]}: building its static libraries or the profile failed (above)"; failed=1; }
 done
 [ "$failed" = 0 ] || exit 1
 [ "$deps_only" = 0 ] || exit 0
+pgo_profile
 
 rm -f "$out"/quarn-*.whl "$out"/quarn-*.tar.gz
 [ "$fixtures" = 0 ] || { mkdir -p "$out/fixtures"; rm -f "$out"/fixtures/quarn-*.whl; }

@@ -25,6 +25,10 @@
 # sourcing script: cache, jobs, python, say.
 
 zig_version=0.17.1
+# The LLVM release of that zig's clang: the wheels' optimisation profile (scripts/wheel.sh) is
+# written and read with this release's profile runtime and llvm-profdata (Debian's llvm-N and
+# libclang-rt-N-dev, which scripts/setup.sh installs).
+zig_llvm=22
 zig_glibc=2.17
 # The code generation flags of every C and C++ compile (the compiler wrappers'; part of the
 # static libraries' cache key). zig keeps the frame pointer even in an optimised build, which
@@ -73,8 +77,9 @@ zig_toolchain() {
   mkdir -p "$zig_bin"
   local t; t=$(zig_target "$arch" "$libc")
   # Several builds may use one target's wrappers at once (the static libraries of each target
-  # are built side by side, the musl interpreters beside them): each file is replaced whole, and
-  # only when its text changes, never rewritten under a running compile.
+  # are built side by side, the musl interpreters and the wheels' profile beside them): each file
+  # is replaced whole, and only when its text changes, never rewritten under a running compile;
+  # its temporary name is the writing process's own ($BASHPID: subshells of one script share $$).
   zig_wrapper "$zig_bin/cc" "$(printf '#!/bin/sh\nexec "%s" cc -target %s %s "$@"' "$zig" "$t" "$zig_cflags")"
   zig_wrapper "$zig_bin/c++" "$(printf '#!/bin/sh\nexec "%s" c++ -target %s %s "$@"' "$zig" "$t" "$zig_cflags")"
   zig_wrapper "$zig_bin/ar" "$(printf '#!/bin/sh\nexec "%s" ar "$@"' "$zig")"
@@ -97,15 +102,15 @@ zig_toolchain() {
       printf 'set(CMAKE_CXX_FLAGS_INIT "-DQUARN_GLIBC_STRING_CALLS=1")\n'
       printf 'set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "%s -Wl,--wrap=__cxa_rethrow")\n' "$dir/unwind/libgcc_s.so.1"
     fi
-  } > "$toolchain.$$"
-  if cmp -s "$toolchain.$$" "$toolchain"; then rm -f "$toolchain.$$"; else mv "$toolchain.$$" "$toolchain"; fi
+  } > "$toolchain.$BASHPID"
+  if cmp -s "$toolchain.$BASHPID" "$toolchain"; then rm -f "$toolchain.$BASHPID"; else mv "$toolchain.$BASHPID" "$toolchain"; fi
 }
 # Writes TEXT (and a newline) to the executable FILE unless it already holds it.
 zig_wrapper() {
   [ "$(cat "$1" 2>/dev/null)" = "$2" ] && [ -x "$1" ] && return
-  printf '%s\n' "$2" > "$1.$$"
-  chmod +x "$1.$$"
-  mv "$1.$$" "$1"
+  printf '%s\n' "$2" > "$1.$BASHPID"
+  chmod +x "$1.$BASHPID"
+  mv "$1.$BASHPID" "$1"
 }
 
 # The unwinder. glibc ends a thread (pthread_exit, as CPython does with a daemon thread that
@@ -119,7 +124,7 @@ zig_wrapper() {
 zig_unwind_stub() {
   local arch=$1 dir=$2 v f src map
   mkdir -p "$dir"
-  src=$dir/stub.$$.c; map=$dir/stub.$$.map
+  src=$dir/stub.$BASHPID.c; map=$dir/stub.$BASHPID.map
   : > "$src"; : > "$map"
   local prev=""
   for v in "GCC_3.0:_Unwind_DeleteException _Unwind_Find_FDE _Unwind_ForcedUnwind _Unwind_GetDataRelBase
@@ -136,8 +141,8 @@ zig_unwind_stub() {
     prev=${v%%:*}
   done
   "$zig" cc -target "$(zig_target "$arch")" -O2 -shared -fPIC -nostdlib -Wl,-soname,libgcc_s.so.1 \
-    -Wl,--version-script,"$map" "$src" -o "$dir/libgcc_s.so.1.$$"
-  mv "$dir/libgcc_s.so.1.$$" "$dir/libgcc_s.so.1"
+    -Wl,--version-script,"$map" "$src" -o "$dir/libgcc_s.so.1.$BASHPID"
+  mv "$dir/libgcc_s.so.1.$BASHPID" "$dir/libgcc_s.so.1"
   rm -f "$src" "$map"
 }
 
@@ -178,7 +183,7 @@ apt_sources() {
   local force=${1:-0}
   [ "$apt_ready" = 1 ] && [ "$force" = 0 ] && return
   apt_lock
-  local sources=$apt_dir/sources.$$
+  local sources=$apt_dir/sources.$BASHPID
   rm -rf "$sources"
   mkdir -p "$sources" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   # The machine's own binary sources, turned into source sources.
