@@ -174,7 +174,9 @@ pgo_toolchain() {
   if cmp -s "$file.$BASHPID" "$file"; then rm -f "$file.$BASHPID"; else mv "$file.$BASHPID" "$file"; fi
   echo "$file"
 }
-# What the profile is made of, as a key.
+# What the profile is made of, as a key. The checkout's own path is part of it: the profile
+# names each function of internal linkage by its source file's path, so another checkout's
+# profile would leave those (the record reader among them) unguided.
 pgo_inputs() {
   local files
   if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -183,7 +185,7 @@ pgo_inputs() {
   else
     files=$(find CMakeLists.txt pyproject.toml core extension python tools bench -type f ! -path '*/__pycache__/*' | sort)
   fi
-  { printf '%s\n' "$prefix" "$(sha256sum < "$toolchain")" "$("$llvm_profdata" --version | tr '\n' ' ')" "$pgo_runtime" \
+  { printf '%s\n' "$PWD" "$prefix" "$(sha256sum < "$toolchain")" "$("$llvm_profdata" --version | tr '\n' ' ')" "$pgo_runtime" \
       "$(declare -f pgo_toolchain pgo_make)"
     # shellcheck disable=SC2086
     (cd . && sha256sum $files); } | sha256sum | cut -c1-16
@@ -445,12 +447,16 @@ musl_floor() {
 # Every target's static libraries (and the musl floor) side by side, each build logged to
 # build/wheel/deps-NAME.log and shown when it ends: the targets' builds hold locks of their own
 # (scripts/zig-env.sh), and much of each is configure scripts that keep one core busy.
-# The profile is made beside them once this machine's own target has its libraries.
+# The profile is made beside them once this machine's own target (glibc) has its libraries;
+# as every wheel waits for the profile, that target's libraries and the profile come first: the
+# other targets' builds run at a lower priority (niceness 5 more), taking what they leave.
+lower() { local n; n=$(( $(nice) + 5 )); renice -n $(( n > 19 ? 19 : n )) -p "$BASHPID" >/dev/null; }
 pids=() names=()
 for libc in "${libcs[@]}"; do
   for arch in "${arches[@]}"; do
     name=$(zig_name "$arch" "$libc")
-    ( zig_deps "$arch" "$libc"; [ "$libc" = glibc ] || musl_floor "$arch" ) >"$build/deps-$name.log" 2>&1 &
+    ( { [ "$arch:$libc" = "$pgo_arch:glibc" ] || [ "$pgo" = 0 ] || lower; }
+      zig_deps "$arch" "$libc"; [ "$libc" = glibc ] || musl_floor "$arch" ) >"$build/deps-$name.log" 2>&1 &
     pids+=("$!"); names+=("$name")
   done
 done
