@@ -247,8 +247,12 @@ step "benchmark smoke run"
 if [ "$basic" = 0 ]; then
   step "the wheel floor checker's tests"
   "$PYTHON" -m pytest -q -p no:cacheprovider tests/wheel/test_floor.py tests/wheel/test_floor_musl.py
-  step "the wheels' static libraries' and profile's preparation"
-  wait "$deps_pid" || { cat build/wheel-deps.log; echo "error: preparing the wheels' static libraries or profile failed (above)" >&2; exit 1; }
+  # The x86_64 wheel needs its target's libraries and the profile, which the background
+  # preparation makes first: this waits for those alone (on their locks), not for the other
+  # targets' libraries, whose preparation is waited for at the end.
+  step "the x86_64 static libraries' and the profile's preparation"
+  QUARN_JOBS=$jobs QUARN_WHEEL_ARCHES=x86_64 QUARN_WHEEL_LIBCS=glibc bash scripts/wheel.sh --deps >build/wheel-deps-x86_64.log 2>&1 ||
+    { cat build/wheel-deps-x86_64.log; echo "error: preparing the x86_64 static libraries or the profile failed (above)" >&2; exit 1; }
   # The other targets' wheels are built in the background beside the x86_64 one and the steps
   # after it, and each goes on to its run as soon as its wheels are there: the aarch64 wheels to
   # the arm64 root, then the musl wheels (the manylinux wheels beside them, for pip to refuse) to
@@ -326,6 +330,10 @@ if [ "$roots" = 1 ]; then
     step "the musl interpreters' preparation"
     wait "$musl_pid" || { cat build/musl-prepare.log; echo "error: preparing the musl interpreters failed (above)" >&2; exit 1; }
   fi
+fi
+if [ -n "$deps_pid" ]; then
+  step "the wheels' static libraries' and profile's preparation"
+  wait "$deps_pid" || { cat build/wheel-deps.log; echo "error: preparing the wheels' static libraries or profile failed (above)" >&2; exit 1; }
 fi
 if [ -n "$more_pid" ]; then
   step "the aarch64 and musl wheels and their runs (in the background since the x86_64 wheel)"

@@ -444,30 +444,33 @@ musl_floor() {
   flock -u 9
 }
 
-# Every target's static libraries (and the musl floor) side by side, each build logged to
-# build/wheel/deps-NAME.log and shown when it ends: the targets' builds hold locks of their own
+# Every target's static libraries (and the musl floor) side by side, each build logged apart
+# and shown when it ends: the targets' builds hold locks of their own
 # (scripts/zig-env.sh), and much of each is configure scripts that keep one core busy.
 # The profile is made beside them once this machine's own target (glibc) has its libraries;
 # as every wheel waits for the profile, that target's libraries and the profile come first: the
 # other targets' builds run at a lower priority (niceness 5 more), taking what they leave.
 lower() { local n; n=$(( $(nice) + 5 )); renice -n $(( n > 19 ? 19 : n )) -p "$BASHPID" >/dev/null; }
+# The logs are this run's own: another run of the script may wait beside it on the same locks.
+logs=$(mktemp -d "$build/deps-logs.XXXXXX")
 pids=() names=()
 for libc in "${libcs[@]}"; do
   for arch in "${arches[@]}"; do
     name=$(zig_name "$arch" "$libc")
     ( { [ "$arch:$libc" = "$pgo_arch:glibc" ] || [ "$pgo" = 0 ] || lower; }
-      zig_deps "$arch" "$libc"; [ "$libc" = glibc ] || musl_floor "$arch" ) >"$build/deps-$name.log" 2>&1 &
+      zig_deps "$arch" "$libc"; [ "$libc" = glibc ] || musl_floor "$arch" ) >"$logs/$name.log" 2>&1 &
     pids+=("$!"); names+=("$name")
   done
 done
-( pgo_profile ) >"$build/deps-profile.log" 2>&1 &
+( pgo_profile ) >"$logs/profile.log" 2>&1 &
 pids+=("$!"); names+=(profile)
 failed=0
 for i in "${!pids[@]}"; do
   rc=0; wait "${pids[i]}" || rc=$?
-  cat "$build/deps-${names[i]}.log"
+  cat "$logs/${names[i]}.log"
   [ "$rc" = 0 ] || { say "${names[i]}: building its static libraries or the profile failed (above)"; failed=1; }
 done
+rm -rf "$logs"
 [ "$failed" = 0 ] || exit 1
 [ "$deps_only" = 0 ] || exit 0
 pgo_profile
