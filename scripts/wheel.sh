@@ -186,9 +186,9 @@ pgo_inputs() {
     files=$(find CMakeLists.txt pyproject.toml core extension python tools bench -type f ! -path '*/__pycache__/*' | sort)
   fi
   { printf '%s\n' "$PWD" "$prefix" "$(sha256sum < "$toolchain")" "$("$llvm_profdata" --version | tr '\n' ' ')" "$pgo_runtime" \
-      "$(declare -f pgo_toolchain pgo_make)"
+      "$(declare -f pip_wheel pgo_toolchain pgo_make)"
     # shellcheck disable=SC2086
-    (cd . && sha256sum $files); } | sha256sum | cut -c1-16
+    sha256sum $files; } | sha256sum | cut -c1-16
 }
 # Sets profile to this tree's profile, making it when the cache lacks it (one at a time).
 pgo_profile() {
@@ -214,8 +214,7 @@ pgo_make() {
   mkdir -p "$dir/site" "$dir/counts"
   "$tools/bin/python" -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$raw" "$dir/site"
   say "$pgo_arch: the profile: the training calls (bench/train.py)"
-  (cd "$dir" && LLVM_PROFILE_FILE=$PWD/counts/train-%p.profraw PYTHONPATH=$PWD/site \
-     "$tools/bin/python" "$OLDPWD/bench/train.py") ||
+  LLVM_PROFILE_FILE=$PWD/$dir/counts/train-%p.profraw PYTHONPATH=$PWD/$dir/site "$tools/bin/python" bench/train.py ||
     { say "$pgo_arch: the training calls failed against the instrumented extension (above)"; exit 1; }
   ls "$dir"/counts/*.profraw >/dev/null 2>&1 || { say "$pgo_arch: the instrumented extension wrote no counts"; exit 1; }
   "$llvm_profdata" merge -o "$profile.$BASHPID" "$dir"/counts/*.profraw
@@ -473,6 +472,7 @@ done
 rm -rf "$logs"
 [ "$failed" = 0 ] || exit 1
 [ "$deps_only" = 0 ] || exit 0
+# The profile's path for the builds below (made above, in a subshell: found in the cache).
 pgo_profile
 
 rm -f "$out"/quarn-*.whl "$out"/quarn-*.tar.gz
