@@ -82,41 +82,45 @@ inline ValueType type_of(od::value& v) {
   }
 }
 
-// The number token under the iterator, without the white space the token runs into.
-std::string_view number_token(od::value& v) {
-  std::string_view t = v.raw_json_token();
+// A raw token without the white space it runs into.
+std::string_view trimmed(std::string_view t) {
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
     t.remove_suffix(1);
   return t;
 }
 
-// True when the raw key at `p` (just after its opening quote) is exactly `key`, which holds
-// no quote or backslash. A member key is followed at least by `":`, a value and the closing
-// brackets, and the body by kBodyPadding bytes, so a comparison of up to kBodyPadding bytes
-// stays inside the buffer; longer keys are compared byte by byte, stopping at the first
+// The number token under the iterator, without the white space the token runs into.
+std::string_view number_token(od::value& v) { return trimmed(v.raw_json_token()); }
+
+// True when the raw key at `p` (just after its opening quote) is exactly field i's key, which
+// holds no quote or backslash. A member key is followed at least by `":`, a value and the
+// closing brackets, and the body by kBodyPadding bytes, so a comparison of up to kBodyPadding
+// bytes stays inside the buffer. A key of fewer than 8 bytes is one masked word holding its
+// closing quote; a longer one is compared word by word, the last word overlapping the one
+// before, and one of kBodyPadding bytes or more byte by byte, stopping at the first
 // difference (at the latest at the raw key's closing quote).
-inline bool raw_key_is(const char* p, const char* key, size_t len) {
-  if (len < kBodyPadding) {
-    // Word by word, then the last word overlapping the one before: no call for a key that
-    // is a few bytes long.
-    if (len >= 8) {
-      uint64_t a, b;
-      for (size_t i = 0; i + 8 < len; i += 8) {
-        std::memcpy(&a, p + i, 8);
-        std::memcpy(&b, key + i, 8);
-        if (a != b) return false;
-      }
-      std::memcpy(&a, p + len - 8, 8);
-      std::memcpy(&b, key + len - 8, 8);
-      return a == b && p[len] == '"';
-    }
-    for (size_t i = 0; i < len; ++i) {
-      if (p[i] != key[i]) return false;
-    }
-    return p[len] == '"';
+inline bool raw_key_is(const char* p, const RecordDesc& desc, uint32_t i) {
+  const size_t len = desc.key_lens[i];
+  if (len < 8) {
+    const rec::KeyWord& w = desc.key_words[i];
+    uint64_t a;
+    std::memcpy(&a, p, 8);
+    return (a & w.mask) == w.bytes;
   }
-  for (size_t i = 0; i < len; ++i) {
-    if (p[i] != key[i]) return false;
+  const char* key = desc.fields[i].json_key;
+  if (len < kBodyPadding) {
+    uint64_t a, b;
+    for (size_t j = 0; j + 8 < len; j += 8) {
+      std::memcpy(&a, p + j, 8);
+      std::memcpy(&b, key + j, 8);
+      if (a != b) return false;
+    }
+    std::memcpy(&a, p + len - 8, 8);
+    std::memcpy(&b, key + len - 8, 8);
+    return a == b && p[len] == '"';
+  }
+  for (size_t j = 0; j < len; ++j) {
+    if (p[j] != key[j]) return false;
   }
   return p[len] == '"';
 }
@@ -372,7 +376,7 @@ class Reader {
       if (child.error()) return false;
       od::field& f = child.value_unsafe();
       int idx;
-      if (next < guesses && raw_key_is(f.key().raw(), desc.fields[next].json_key, desc.key_lens[next])) {
+      if (next < guesses && raw_key_is(f.key().raw(), desc, next)) {
         idx = static_cast<int>(next);
       } else {
         std::string_view key;
@@ -516,8 +520,10 @@ class Reader {
         // The parser's own conversion misreads some numbers of more than 19 significant
         // digits (0.123456789012345678901 gives 0.0128): a token that long is converted by
         // the exact reader instead.
-        std::string_view tok = number_token(v);
-        if (tok.size() <= 19) return !v.get_double().get(*static_cast<double*>(p));
+        // A token is cut from the white space after it only when its length could decide.
+        std::string_view tok = v.raw_json_token();
+        if (tok.size() <= 19 || (tok = trimmed(tok)).size() <= 19)
+          return !v.get_double().get(*static_cast<double*>(p));
         if (type_of(v) != ValueType::Number || !json::is_json_number(tok)) return false;
         return json::read_finite_double(tok, static_cast<double*>(p));
       }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "json_value.h"
 
@@ -136,19 +137,48 @@ bool read_integer(const json::Value& v, bool is_signed, int64_t& s, uint64_t& u)
   return true;
 }
 
-// validate_string_value, with a shortcut for the common printable-ASCII text.
-bool valid_text(std::string_view s, bool refuse_commas) {
-  bool printable = true, blank = true, comma = false;
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x7F) {
-      printable = false;
-      break;
-    }
-    blank = blank && c == ' ';
-    comma = comma || c == ',';
+// The bytes of a text of 1 to 8 or more bytes as words of eight, every byte of each word one of
+// the text's own: two overlapping words from 8 bytes on (the caller walks longer texts), two
+// overlapping halves from 4, else the first, middle and last byte spread over the word.
+inline uint64_t text_word(const char* p, size_t n) {
+  uint64_t w;
+  if (n >= 8) {
+    std::memcpy(&w, p, 8);
+  } else if (n >= 4) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    w = uint64_t(lo) | (uint64_t(hi) << 32);
+  } else {
+    const uint64_t a = static_cast<unsigned char>(p[0]), b = static_cast<unsigned char>(p[n / 2]),
+                   c = static_cast<unsigned char>(p[n - 1]);
+    w = a * 0x0101010101010101u;
+    w = (w & ~uint64_t(0xFFFF00)) | (b << 8) | (c << 16);
   }
-  if (printable) return !blank && !(refuse_commas && comma);
+  return w;
+}
+
+// validate_string_value, with a shortcut for the common printable-ASCII text, eight bytes at a
+// time: a word has a byte below 0x20, one above 0x7E, a comma, a byte other than a space.
+bool valid_text(std::string_view s, bool refuse_commas) {
+  const size_t n = s.size();
+  if (n == 0) return false;  // blank
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  uint64_t outside = 0, comma = 0, other = 0;
+  auto take = [&](uint64_t w) {
+    outside |= ((w - kOnes * 0x20) & ~w) | ((w + kOnes) | w);
+    const uint64_t c = w ^ (kOnes * ',');
+    comma |= (c - kOnes) & ~c;
+    other |= w ^ (kOnes * ' ');
+  };
+  const char* p = s.data();
+  if (n > 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) take(text_word(p + i, 8));
+    take(text_word(p + n - 8, 8));
+  } else {
+    take(text_word(p, n));
+  }
+  if ((outside & kHighs) == 0) return other != 0 && !(refuse_commas && (comma & kHighs) != 0);
   return !validate_string_value(s, refuse_commas);
 }
 

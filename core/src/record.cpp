@@ -89,6 +89,7 @@ const RecordDesc* make_record_desc_(const char* name, const FieldDesc* fields, u
   d->expecting_len = strdup(with_len.c_str());
 
   auto* lens = new uint16_t[count ? count : 1];
+  auto* words = new KeyWord[count ? count : 1]{};
   auto* index = new RecordIndex{};
   uint32_t slots = 4;
   while (slots < count * 2) slots <<= 1;
@@ -102,6 +103,7 @@ const RecordDesc* make_record_desc_(const char* name, const FieldDesc* fields, u
       if (traits & kRecordHasRemainder) bad_declaration(name, "more than one remainder field:", f.py_name);
       traits |= kRecordHasRemainder;
       lens[i] = 0;
+      words[i] = KeyWord{1, 0};
       continue;
     }
     size_t len = std::strlen(f.json_key);
@@ -109,6 +111,14 @@ const RecordDesc* make_record_desc_(const char* name, const FieldDesc* fields, u
     // A key that needs escaping in JSON text never equals the raw bytes of a member key.
     if (std::strpbrk(f.json_key, "\"\\") != nullptr) traits |= kRecordHasEscapedKey;
     lens[i] = static_cast<uint16_t>(len);
+    if (len < 8) {
+      unsigned char bytes[8] = {}, mask[8] = {};
+      std::memcpy(bytes, f.json_key, len);
+      bytes[len] = '"';
+      std::memset(mask, 0xFF, len + 1);
+      std::memcpy(&words[i].bytes, bytes, 8);
+      std::memcpy(&words[i].mask, mask, 8);
+    }
     uint32_t h = hash_key(f.json_key) & index->mask;
     while (index->slots[h] != 0) {
       if (std::strcmp(fields[index->slots[h] - 1].json_key, f.json_key) == 0)
@@ -122,6 +132,7 @@ const RecordDesc* make_record_desc_(const char* name, const FieldDesc* fields, u
     if (f.flags & kFieldHidden) traits |= kRecordHasHidden;
   }
   d->key_lens = lens;
+  d->key_words = words;
   d->index = index;
   d->traits = traits;
   return d;
@@ -402,7 +413,7 @@ void RecordList::reserve(size_t n) {
   capacity_ = n;
 }
 
-void* RecordList::emplace_back() {
+void* RecordList::emplace_back_slow() {
   if (layout_) {
     if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() < 4 ? 4 : blocks_.size() * 2);
     auto* b = static_cast<unsigned char*>(layout_->alloc(layout_->header + desc_->size));

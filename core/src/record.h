@@ -245,6 +245,11 @@ inline constexpr uint32_t kRecordHasRemainder = 1u << 3;  // one field is a Rest
 
 struct RecordIndex;  // key lookup table of the JSON reader (record.cpp)
 
+struct KeyWord {
+  uint64_t bytes;
+  uint64_t mask;
+};
+
 struct RecordDesc {
   const char* name;  // record and model class name, e.g. "QuoteShort"
   const FieldDesc* fields;
@@ -261,6 +266,11 @@ struct RecordDesc {
   const RecordOps* ops;
   const RecordIndex* index;
   const uint16_t* key_lens;  // strlen of every field's json_key
+  // Every field's key of fewer than 8 bytes as the reader meets it in the body: the key and
+  // its closing quote in the low bytes of a word (host order, as memcpy loads them), with the
+  // mask of those bytes. Longer keys are compared otherwise; the remainder field's word
+  // matches nothing.
+  const KeyWord* key_words;
   uint32_t traits;           // kRecord* bits
 };
 
@@ -424,8 +434,17 @@ class RecordList {
   bool empty() const { return count_ == 0; }
   void* at(size_t i) { return layout_ ? blocks_[i] + layout_->header : data_ + i * desc_->size; }
   const void* at(size_t i) const { return layout_ ? blocks_[i] + layout_->header : data_ + i * desc_->size; }
-  // Appends a default-constructed record and returns it.
-  void* emplace_back();
+  // Appends a default-constructed record and returns it. The reader calls this once a row:
+  // a contiguous list with room left takes the record inline.
+  void* emplace_back() {
+    if (layout_ == nullptr && count_ < capacity_) {
+      void* slot = data_ + count_ * desc_->size;
+      desc_->construct(slot);
+      ++count_;
+      return slot;
+    }
+    return emplace_back_slow();
+  }
   void pop_back();
   void reserve(size_t n);
   void clear();
@@ -446,6 +465,7 @@ class RecordList {
   const R& get(size_t i) const { return *static_cast<const R*>(at(i)); }
 
  private:
+  void* emplace_back_slow();
   void release_storage();
 
   const RecordDesc* desc_;

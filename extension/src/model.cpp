@@ -32,6 +32,7 @@ namespace {
 struct TypeInfo {
   const RecordDesc* desc = nullptr;
   PyTypeObject* type = nullptr;  // one reference kept for the life of the process
+  freefunc free_fn = nullptr;    // the class's tp_free, looked up once
   std::string qualname;          // "QuoteShort.__new__"
   std::vector<Param> params;     // every field, keyword-only and required
   Signature sig{};
@@ -433,8 +434,13 @@ PyObject* model_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
 void model_dealloc(PyObject* self) {
   PyTypeObject* type = Py_TYPE(self);
   TypeInfo* info = info_slot(self);
-  if (info != nullptr) info->desc->destroy(record_of(self));
-  auto free_fn = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
+  freefunc free_fn;
+  if (info != nullptr) {
+    info->desc->destroy(record_of(self));
+    free_fn = info->free_fn;
+  } else {
+    free_fn = reinterpret_cast<freefunc>(PyType_GetSlot(type, Py_tp_free));
+  }
   free_fn(self);
   Py_DECREF(type);
 }
@@ -644,6 +650,7 @@ PyObject* model_type(const RecordDesc& desc, const char* module) {
   PyType_Modified(reinterpret_cast<PyTypeObject*>(type));
 
   info->type = reinterpret_cast<PyTypeObject*>(type);
+  info->free_fn = reinterpret_cast<freefunc>(PyType_GetSlot(info->type, Py_tp_free));
   try {
     reg.by_desc[&desc] = info.get();
     reg.by_type[info->type] = info.get();

@@ -9,6 +9,8 @@
 
 #include "field_codecs.h"
 #include "json_value.h"
+#include "compact_text.h"
+#include "values.h"
 #include "responses/quote.h"
 
 namespace {
@@ -61,6 +63,41 @@ TEST(NumberText, FastPathAgreesWithTheGrammarScan) {
         for (int c = 0; c < 256; ++c) {
           std::string t = base;
           t[i] = static_cast<char>(c);
+          check(t);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
+
+TEST(Codecs, TextChecksAgreeWithTheStringRules) {
+  // Validated texts and tickers take the string rules' answer (not blank, no control
+  // character, a ticker no comma), checked a word at a time: over every length around the
+  // word sizes, with each edge byte at each position and texts of spaces but one byte. Each
+  // text sits in an allocation of exactly its size, so a read past it is caught under the
+  // address sanitizer.
+  size_t mismatches = 0;
+  auto check = [&](const std::string& text) {
+    std::unique_ptr<char[]> exact(new char[text.size() + (text.empty() ? 1 : 0)]);
+    std::memcpy(exact.get(), text.data(), text.size());
+    const std::string_view t(exact.get(), text.size());
+    for (const auto kind : {rec::Kind::Ticker, rec::Kind::ValidatedText}) {
+      CompactText out;
+      const bool want = !validate_string_value(t, kind == rec::Kind::Ticker);
+      if (codec::store_string(kind, t, &out) != want && ++mismatches <= 5)
+        ADD_FAILURE() << "text check disagrees on \"" << text << "\" (" << text.size() << " bytes)";
+    }
+  };
+  const char edge[] = {'\0', '\t', '\x1f', ' ', '!', ',', '-', '~', '\x7f', '\x80', '\xc3', '\xff'};
+  for (size_t n = 0; n <= 26; ++n) {
+    for (char fill : {'A', ' '}) {
+      const std::string base(n, fill);
+      check(base);
+      for (size_t i = 0; i < n; ++i) {
+        for (char c : edge) {
+          std::string t = base;
+          t[i] = c;
           check(t);
         }
       }

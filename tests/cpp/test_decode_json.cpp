@@ -327,11 +327,12 @@ TEST(DecodeJson, KeysMatchExactlyOnceAfterUnescaping) {
   const std::pair<const char*, const char*> wrong_keys[] = {
       {"changePercentage", "changePercentagE"}, {"changePercentage", "chaNgePercentage"},
       {"changePercentage", "changePercentag"},  {"changePercentage", "changePercentages"},
-      {"price", "pricE"}, {"price", "Price"}, {"price", "pric"}, {"price", "prices"}};
+      {"price", "pricE"}, {"price", "Price"}, {"price", "pric"}, {"price", "prices"},
+      {"dayHigh", "dayHigH"}, {"dayHigh", "dayHig"}, {"dayHigh", "dayHighs"}};
   for (const auto& [key, wrong] : wrong_keys) {
-    const bool wide = std::string_view(key).size() > 8;
-    std::string row = wide ? quote : short_quote;
     const std::string quoted = std::string("\"") + key + "\"";
+    const bool wide = short_quote.find(quoted) == std::string::npos;
+    std::string row = wide ? quote : short_quote;
     row.replace(row.find(quoted), quoted.size(), std::string("\"") + wrong + "\"");
     EXPECT_FALSE(decodes(wide ? Quote::desc() : QuoteShort::desc(), row)) << wrong;
   }
