@@ -203,6 +203,7 @@ bool is_json_number_scan(std::string_view text) {
 bool is_integer_literal(std::string_view text) {
   size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
   if (i >= text.size()) return false;
+  if (text.size() - i <= 16) return detail::all_digits_1_16(text.data() + i, text.size() - i);
   for (; i < text.size(); ++i) {
     if (!is_digit(text[i])) return false;
   }

@@ -29,7 +29,7 @@ TEST(Codecs, NumericAndPercentStrings) {
 
 TEST(NumberText, FastPathAgreesWithTheGrammarScan) {
   // is_json_number answers plain integers itself and passes the rest to the scan: the two
-  // must agree on every text. Each text sits in an allocation of exactly its size, so that a
+  // must agree on every text, and is_integer_literal, a word at a time, with its definition. Each text sits in an allocation of exactly its size, so that a
   // read past it is caught under the address sanitizer.
   size_t mismatches = 0;
   auto check = [&](std::string_view text) {
@@ -38,6 +38,11 @@ TEST(NumberText, FastPathAgreesWithTheGrammarScan) {
     const std::string_view t(exact.get(), text.size());
     if (json::is_json_number(t) != json::is_json_number_scan(t) && ++mismatches <= 5)
       ADD_FAILURE() << "fast path disagrees on \"" << text << "\" (" << text.size() << " bytes)";
+    // An integer literal: an optional "-", then one or more digits and nothing else.
+    const size_t lead = (!t.empty() && t[0] == '-') ? 1 : 0;
+    const bool integer = t.size() > lead && t.find_first_not_of("0123456789", lead) == std::string_view::npos;
+    if (json::is_integer_literal(t) != integer && ++mismatches <= 5)
+      ADD_FAILURE() << "integer check disagrees on \"" << text << "\" (" << text.size() << " bytes)";
   };
   check("");
   // Every text of one and two bytes.
