@@ -137,9 +137,9 @@ bool read_integer(const json::Value& v, bool is_signed, int64_t& s, uint64_t& u)
   return true;
 }
 
-// The bytes of a text of 1 to 8 or more bytes as words of eight, every byte of each word one of
-// the text's own: two overlapping words from 8 bytes on (the caller walks longer texts), two
-// overlapping halves from 4, else the first, middle and last byte spread over the word.
+// The first `n` bytes at `p` (n >= 1; at most 8 are read) as one word whose every byte is one of
+// theirs: the eight bytes themselves from 8 on, two overlapping halves from 4, else the first,
+// middle and last byte spread over the word. A longer text is taken a word at a time.
 inline uint64_t text_word(const char* p, size_t n) {
   uint64_t w;
   if (n >= 8) {
