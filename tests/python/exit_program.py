@@ -8,9 +8,11 @@ flight: "small" (four threads in back-to-back small calls), "large" (one thread 
 replies), "slow" (one thread waiting on slow replies), "exit" (as "small", but the main thread
 ends with sys.exit(3)), "build" (four threads whose calls fail as their core client cannot be
 built: the test fixture's allocation failure at each point where the build ends with the
-client's error, found by failing each allocation of a new client's first call in turn). The
-main thread prints LINES lines and "end" without flushing them, so a process that dies at exit
-loses them from stdout's buffer; then it returns (exit status 0) or exits with status 3."""
+client's error, found by failing each allocation of a new client's first call in turn). Once
+every thread has completed two calls (as long as that takes: the test's limit on a run is the
+bound against a hang), the main thread prints LINES lines and "end" without flushing them, so a
+process that dies at exit loses them from stdout's buffer; then it returns (exit status 0) or
+exits with status 3. A call that raises ends the program at once with the error."""
 
 import random
 import sys
@@ -21,8 +23,8 @@ LINES = 100
 SMALL = "/stable/quote-short"  # client.quote.short
 LARGE = "/stable/batch-exchange-quote"  # client.quote.exchange, the large reply
 SLOW = "/stable/batch-quote-short"  # client.quote.batch_short, the delayed reply
-WAIT = 20.0  # seconds for the threads' first calls, at most
 BUILD_FAILED = "HTTP client could not be constructed"
+CALL_TIMEOUT = 600  # the client's bound on one call, against a hang only (a large reply: 0.2 s here)
 
 
 def build_failures(quarn, base_url):
@@ -60,7 +62,7 @@ def expected_output():
 def main(case, base_url):
     import quarn
 
-    client = quarn.QuarnClient(base_url=base_url, token="t")
+    client = quarn.QuarnClient(base_url=base_url, token="t", timeout=CALL_TIMEOUT)
     points = build_failures(quarn, base_url) if case == "build" else None  # then `client` is never built
     call = {
         "small": lambda: client.quote.short("A"),
@@ -72,22 +74,26 @@ def main(case, base_url):
     threads = 4 if case in ("small", "exit", "build") else 1
     done = [0] * threads
     took = []
+    failed = []
     latest = {}  # each thread's last reply, as a program keeps the latest prices
 
     def poll(k):
-        while True:
-            start = time.monotonic()
-            latest[k] = call()
-            took.append(time.monotonic() - start)
-            done[k] += 1
+        try:
+            while True:
+                start = time.monotonic()
+                latest[k] = call()
+                took.append(time.monotonic() - start)
+                done[k] += 1
+        except BaseException as exc:
+            failed.append(exc)
+            raise
 
     for k in range(threads):
         threading.Thread(target=poll, args=(k,), daemon=True).start()
-    end = time.monotonic() + WAIT
-    while min(done) < 2 and time.monotonic() < end:
+    while min(done) < 2 and not failed:
         time.sleep(0.001)
-    if min(done) < 2:
-        raise SystemExit("the threads' calls did not complete")
+    if failed:
+        raise SystemExit(f"a call failed: {failed[0]!r}")
     # The threads are in their next calls now; end at some point of one.
     time.sleep(random.uniform(0, min(took)))
     for i in range(LINES):

@@ -204,8 +204,10 @@ def test_timeout_accepted(server, value):
 
 
 def test_timeout_bounds_the_call(server):
+    # The reply comes far past the deadline, so that only a deadline that never fires sees it,
+    # however late a loaded machine lets the client notice the deadline.
     server.reply("/stable/quote-short", [])
-    server.delay("/stable/quote-short", 1.0)
+    server.delay("/stable/quote-short", 30.0)
     c = QuarnClient(base_url=server.base_url, timeout=0.2)
     with pytest.raises(QuarnTransportError) as info:
         c.quote.short("AAPL")

@@ -12,6 +12,7 @@ import os
 import re
 import subprocess
 import sys
+import threading
 from collections import Counter
 
 import pytest
@@ -20,7 +21,10 @@ from exit_program import LARGE, SLOW, SMALL, expected_output
 from test_workspace import large_reply
 
 RUNS = 10  # of each case in each interpreter
-RUN_LIMIT = 60  # seconds for one run of the program
+# Seconds for one run of the program, against a hang only (a run takes well under a second here,
+# some seconds on an emulator under load). After a run hangs, the runs not yet started are left
+# out, so that a fault which hangs every run costs about one limit, not one for each run.
+RUN_LIMIT = 600
 PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "exit_program.py")
 CASES = {"small": 0, "large": 0, "slow": 0, "exit": 3, "build": 0}  # case: its exit status
 
@@ -41,11 +45,14 @@ def interpreters():
 CHILD_ENV = {k: v for k, v in os.environ.items() if k not in ("SSL_CERT_FILE", "SSL_CERT_DIR")}
 
 
-def run(python, case, base_url):
+def run(python, case, base_url, hung):
+    if hung.is_set():
+        return "not run after a hang", "", ""
     try:
         done = subprocess.run([python, PROGRAM, case, base_url], capture_output=True, text=True, timeout=RUN_LIMIT,
                               env=CHILD_ENV)
     except subprocess.TimeoutExpired:
+        hung.set()
         return "hung", "", ""
     return done.returncode, done.stdout, done.stderr
 
@@ -63,8 +70,9 @@ def outcomes():
     server.reply(LARGE, large_reply())
     pythons = interpreters()
     jobs = [(version, case) for version in pythons for case in CASES for _ in range(RUNS)]
+    hung = threading.Event()
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(2, min(8, (os.cpu_count() or 2) - 2))) as pool:
-        futures = [(job, pool.submit(run, pythons[job[0]], job[1], server.base_url)) for job in jobs]
+        futures = [(job, pool.submit(run, pythons[job[0]], job[1], server.base_url, hung)) for job in jobs]
         results = {}
         for (version, case), future in futures:
             results.setdefault(case, {}).setdefault(version, []).append(future.result())

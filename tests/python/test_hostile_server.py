@@ -1,5 +1,8 @@
 """A hostile local server: stalls, endless and lying bodies, huge header fields, deep nesting
-and bad UTF-8, each ending in the error a caller expects, quickly and without harm."""
+and bad UTF-8, each ending in the error a caller expects, quickly and without harm.
+
+A stalling or dripping server keeps on until the client hangs up: only the client's deadline
+can end such a call with its own error, however slow the machine."""
 
 import time
 
@@ -9,6 +12,8 @@ import quarn
 from quarn._native.errors import QuarnDecodeError, QuarnStatusError, QuarnTransportError
 
 from conftest import RawServer
+
+HANG_LIMIT = 120  # seconds the server waits for a client or keeps a stall up, against a hang only
 
 
 class ScriptedServer(RawServer):
@@ -23,7 +28,7 @@ class ScriptedServer(RawServer):
 
     def handle(self, conn, script):
         with conn:
-            conn.settimeout(10)
+            conn.settimeout(HANG_LIMIT)
             head = b""
             try:
                 while b"\r\n\r\n" not in head:
@@ -48,12 +53,14 @@ def head(status=200, content_type="application/json", extra=""):
 
 
 def stall(conn):
-    time.sleep(5)
+    conn.recv(1)  # until the client hangs up
 
 
 def drip(conn):
-    conn.sendall(head(extra="Content-Length: 1000\r\n\r\n"))
-    for _ in range(100):
+    # A byte now and then of a body that never completes, until the client hangs up.
+    conn.sendall(head(extra="Content-Length: 1000000\r\n\r\n"))
+    end = time.monotonic() + HANG_LIMIT
+    while time.monotonic() < end:
         conn.sendall(b" ")
         time.sleep(0.05)
 
@@ -111,7 +118,7 @@ CASES = [
     (huge_declared_length, {}, QuarnTransportError, "response body exceeded configured limit"),
     (short_body, {}, QuarnTransportError, "request execution failed"),
     (huge_header, {}, QuarnTransportError, "request execution failed"),
-    (many_headers, {"timeout": 10}, None, None),  # either read or refused, never a hang or crash
+    (many_headers, {"timeout": HANG_LIMIT}, None, None),  # either read or refused, never a hang or crash
     (deep_nesting, {}, QuarnDecodeError, "successful response could not be decoded"),
     (bad_utf8_status, {}, QuarnStatusError, "provider returned HTTP status 500"),
     (garbage_status_line, {}, QuarnTransportError, "request execution failed"),
@@ -122,7 +129,6 @@ CASES = [
 def test_hostile_reply(scripted, script, kwargs, cls, message):
     scripted.script = script
     client = quarn.QuarnClient(base_url=scripted.base_url, token="t", **kwargs)
-    start = time.monotonic()
     if cls is None:
         try:
             assert client.quote.short("AAPL") == []
@@ -132,6 +138,5 @@ def test_hostile_reply(scripted, script, kwargs, cls, message):
     with pytest.raises(cls) as info:
         client.quote.short("AAPL")
     assert str(info.value).startswith(message + " (endpoint: quote-short)"), str(info.value)
-    assert time.monotonic() - start < 5
     if script is bad_utf8_status:
         assert info.value.body == "bad \ufffd\ufffd \ufffd\ufffd\ufffd end"

@@ -19,6 +19,7 @@ from conftest import RawServer
 
 TOKEN = "tls-probe-credential-7f3a"
 REPLY = b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n[]"
+HANG_LIMIT = 120  # seconds the server waits for the client's next bytes, against a hang only
 
 
 def _openssl(*args):
@@ -88,7 +89,7 @@ class RecordingTlsServer(RawServer):
         super().__init__(scheme="https")
 
     def handle(self, conn):
-        conn.settimeout(5)
+        conn.settimeout(HANG_LIMIT)
         inc, out = ssl.MemoryBIO(), ssl.MemoryBIO()
         tls = self._ctx.wrap_bio(inc, out, server_side=True)
 

@@ -122,7 +122,7 @@ def refused_connection(srv):
 
 def deadline(srv):
     srv.echo_status = 200
-    srv.delay(PATH, 1.0)
+    srv.delay(PATH, 30.0)  # far past the deadline: only a deadline that never fires sees the reply
     return {"timeout": 0.2}, QuarnTransportError, "request deadline exceeded"
 
 

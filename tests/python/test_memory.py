@@ -22,8 +22,11 @@ BURST_ROWS = 5_000  # about 10 MB of reply, whose rows and texts are on the C he
 # pages and their cached stacks (under 1 MB as measured). The free pages the dropped rows leave
 # in the threads' arenas, under the row each keeps, would be some 50 MB without the trim.
 KEPT_LIMIT = 8 << 20
-REAPER_LIMIT = 10  # seconds for the reaper to end once the workspace is released
-RUN_LIMIT = 120  # seconds for the whole program
+# Against a hang only: the reaper ends at once when the workspace is released, and a whole
+# program takes some seconds here (minutes on an emulator under load).
+REAPER_LIMIT = 120  # seconds for the reaper to end once the workspace is released
+RUN_LIMIT = 900  # seconds for the whole program
+CALL_TIMEOUT = 600  # the clients' bound on one call (a large reply takes 0.2 s here)
 TRANSCRIPTS = "/stable/earning-call-transcript"
 
 # Rows kept of each bulk reply, and the replies read.
@@ -152,7 +155,7 @@ def _burst(base_url: str, shape: str) -> dict:
     import quarn
     from quarn._native._testing import _reaper_running
 
-    client = quarn.QuarnClient(base_url=base_url, token="t")
+    client = quarn.QuarnClient(base_url=base_url, token="t", timeout=CALL_TIMEOUT)
     if shape == "wide rows":
         def call():
             return client.bulk.balance_sheet_statements(2024, "FY")
@@ -194,7 +197,7 @@ def _keep(base_url: str) -> dict:
 
     import quarn
 
-    client = quarn.QuarnClient(base_url=base_url, token="t")
+    client = quarn.QuarnClient(base_url=base_url, token="t", timeout=CALL_TIMEOUT)
     # The warm-up call makes the large-reply workspace, which the calls below reuse: it is in
     # both figures (its idle release comes only after 5 s without a call).
     assert len(client.bulk.balance_sheet_statements(2024, "FY")) == BULK_ROWS

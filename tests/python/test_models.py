@@ -4,7 +4,10 @@ pickling and copying, pattern matching and the class object itself."""
 
 import copy
 import math
+import os
 import pickle
+import subprocess
+import sys
 import weakref
 
 import pytest
@@ -194,6 +197,66 @@ def test_decoded_records_become_equal_models(client, server):
     assert first == short()
     assert repr(second) == "QuoteShort(symbol='MSFT', price=2.0, change=0.0, volume=5.0)"
     assert pickle.loads(pickle.dumps(first)) == first
+
+
+# ---- under the interpreter's debug allocator ------------------------------------------------
+# An instance over the small-object size is a block of the extension's own (the reader lays
+# rows out in such blocks), which only the class's own free function may release. The
+# interpreter's debug allocator checks the guard bytes around every block it frees, so a block
+# released by the wrong function ends the child with a fatal error or a signal, where the normal
+# allocator and the sanitizer's free() let it pass. The child makes, reads, pickles and drops one
+# instance of every model class, then the rows of replies of both sizes.
+DEBUG_ALLOCATOR_PROGRAM = r"""
+import copy, gc, pickle, sys
+
+sys.path.insert(0, sys.argv[1])
+import quarn
+import kinds
+
+
+def exercise(obj, again):
+    for name in kinds.visible_fields(type(obj)):
+        getattr(obj, name)
+    obj.to_dict()
+    repr(obj)
+    assert obj == again, type(obj).__name__
+    for clone in (pickle.loads(pickle.dumps(obj)), copy.copy(obj)):
+        assert clone == obj, type(obj).__name__
+
+
+models = kinds.model_classes()
+for cls in models:
+    exercise(kinds.build(cls), kinds.build(cls))
+client = quarn.QuarnClient(base_url=sys.argv[2], token="t")
+replies = [lambda: client._testing.samples(flag=True, quarter=2), lambda: client.sec_filings.company_profile("AAPL"),
+           lambda: client.quote.short("AAPL")]
+rows = 0
+for call in replies:
+    first, second = call(), call()
+    for obj, again in zip(first, second):
+        exercise(obj, again)
+    rows += len(first)
+    del first, second
+gc.collect()
+print(len(models), "classes,", rows, "rows")
+"""
+
+
+def test_every_model_made_and_dropped_under_the_debug_allocator(server):
+    import kinds
+    from test_alloc_failure import ROW
+    from test_sec_filings import PROFILE
+
+    models = kinds.model_classes()
+    assert {cls.__basicsize__ > 512 for cls in models} == {True, False}  # both kinds of instance
+    rows = 3
+    server.reply("/stable/testing-samples", [ROW] * rows)
+    server.reply("/stable/sec-profile", [PROFILE] * rows)
+    server.reply("/stable/quote-short", [{"symbol": "AAPL", "price": 1.5, "change": -0.25, "volume": 1000.0}] * rows)
+    here = os.path.dirname(os.path.abspath(__file__))
+    run = subprocess.run([sys.executable, "-c", DEBUG_ALLOCATOR_PROGRAM, here, server.base_url],
+                         env={**os.environ, "PYTHONMALLOC": "debug"}, capture_output=True, text=True)
+    assert (run.returncode, run.stdout) == (0, f"{len(models)} classes, {3 * rows} rows\n"), run.stderr[-3000:]
 
 
 # ---- raw JSON fields -------------------------------------------------------------------------

@@ -13,6 +13,7 @@ import pytest
 import quarn
 
 PATH = "/stable/quote-short"
+HANG_LIMIT = 60  # seconds for a wait whose end the test awaits, against a hang only
 
 
 @pytest.fixture
@@ -23,6 +24,30 @@ def quotes(server):
 
 def new_client(server):
     return quarn.QuarnClient(base_url=server.base_url, token="test-token")
+
+
+class HeldReplies:
+    """Holds each reply of the server until `ready(arrived)` is true, `arrived` being the number of
+    requests received so far: the test's condition decides when the calls return, not a time.
+    A wait that reaches HANG_LIMIT ends every wait (the test then fails on `gave_up`)."""
+
+    def __init__(self, monkeypatch, server, ready):
+        self._lock = threading.Lock()
+        self._ready = ready
+        self._serve = server._serve
+        self.arrived = 0
+        self.gave_up = False
+        monkeypatch.setattr(server, "_serve", self._held)
+
+    def _held(self, handler):
+        with self._lock:
+            self.arrived += 1
+        end = time.monotonic() + HANG_LIMIT
+        while not self.gave_up and not self._ready(self.arrived):
+            if time.monotonic() > end:
+                self.gave_up = True
+            time.sleep(0.001)
+        self._serve(handler)
 
 
 def port_of_call(server, ns):
@@ -58,7 +83,7 @@ def test_released_client_is_pruned_by_the_next_call(quotes):
     # Nothing is released until some call runs.
     assert not quotes.wait_closed(port, timeout=0.3)
     new_client(quotes).quote.short("AAPL")
-    assert quotes.wait_closed(port)
+    assert quotes.wait_closed(port, timeout=HANG_LIMIT)
 
 
 @pytest.mark.skipif(not hasattr(os, "fork"), reason="needs fork")
@@ -85,11 +110,20 @@ def test_call_from_forked_child(quotes):
     assert port_of_call(quotes, c.quote) == parent_port  # the parent's pool is untouched
 
 
-def test_other_threads_run_while_a_call_blocks(quotes):
-    quotes.delay(PATH, 0.5)
+def test_other_threads_run_while_a_call_blocks(quotes, monkeypatch):
+    # The reply waits until another thread has run 50 times since the request came in: a call
+    # that kept the interpreter lock while it waits would never get it (nor would the server).
     c = new_client(quotes)
     ticks = 0
+    at_request = []
     stop = threading.Event()
+
+    def spun_since_the_request(_arrived):
+        if not at_request:
+            at_request.append(ticks)
+        return ticks - at_request[0] >= 50
+
+    held = HeldReplies(monkeypatch, quotes, spun_since_the_request)
 
     def spin():
         nonlocal ticks
@@ -100,17 +134,19 @@ def test_other_threads_run_while_a_call_blocks(quotes):
     t = threading.Thread(target=spin)
     t.start()
     try:
-        c.quote.short("AAPL")
+        assert [r.symbol for r in c.quote.short("AAPL")] == ["AAPL"]
     finally:
         stop.set()
         t.join()
-    assert ticks > 50
+    assert not held.gave_up and ticks - at_request[0] >= 50
 
 
-def test_parallel_calls(quotes):
-    quotes.delay(PATH, 0.4)
+def test_parallel_calls(quotes, monkeypatch):
+    # No reply goes out before every call's request is in: calls that waited for each other
+    # (on one client or on several) would never all be in at once.
     c = new_client(quotes)
     clients = [c, c, new_client(quotes), new_client(quotes)] * 2
+    held = HeldReplies(monkeypatch, quotes, lambda arrived: arrived >= len(clients))
     results, errors = [], []
     barrier = threading.Barrier(len(clients))
 
@@ -122,15 +158,13 @@ def test_parallel_calls(quotes):
             errors.append(exc)
 
     threads = [threading.Thread(target=call, args=(cl,)) for cl in clients]
-    start = time.monotonic()
     for t in threads:
         t.start()
     for t in threads:
         t.join()
-    elapsed = time.monotonic() - start
     assert not errors and len(results) == len(clients)
     assert all(r[0].symbol == "AAPL" for r in results)
-    assert elapsed < 0.4 * len(clients) / 2
+    assert not held.gave_up and held.arrived == len(clients)
 
 
 def test_many_first_calls_at_once_share_one_core_client(quotes):

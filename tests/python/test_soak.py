@@ -1,5 +1,6 @@
 """Soak: many threads calling at once on one client and on several, one reply in ten failing
-on purpose, with a fork in the middle. Bounded in time; CI runs it.
+on purpose, with a fork in the middle. Bounded in calls, not in time (a run fails when its calls
+stop making progress, however long they take); CI runs it.
 
 The server here is a minimal keep-alive responder (the recording server of conftest would be
 the bottleneck): every tenth reply in turn is a status error, a body that is not JSON, or a
@@ -21,7 +22,9 @@ from conftest import RawServer
 THREADS = 32
 CALLS = 1000  # per thread
 CLIENTS = 8
-DEADLOCK_LIMIT = 180.0  # seconds for one whole run
+# Seconds without a single call finishing, or for the forked child to end: against a deadlock or
+# a hang only (calls finish many times a second, the child within a second).
+STALL_LIMIT = 120.0
 
 ROW = b'[{"symbol":"AAPL","price":1.5,"change":-0.25,"volume":1000.0}]'
 
@@ -105,7 +108,7 @@ def fork_and_call(client):
         finally:
             os._exit(code)
     os.close(w)
-    end = time.monotonic() + 30
+    end = time.monotonic() + STALL_LIMIT
     while True:
         done, status = os.waitpid(pid, os.WNOHANG)
         if done:
@@ -153,11 +156,15 @@ def soak(clients, fork=False):
         for t in threads:
             t.start()
         child = None
+        seen, moved = progress[0], start  # the calls done when last seen to move, and when
         while any(t.is_alive() for t in threads):
             samples.append((progress[0], rss_bytes()))
             if fork and child is None and progress[0] > total // 4:
                 child = fork_and_call(made[0])
-            if time.monotonic() - start > DEADLOCK_LIMIT:
+            now = time.monotonic()
+            if progress[0] != seen:
+                seen, moved = progress[0], now
+            elif now - moved > STALL_LIMIT:
                 pytest.fail(f"calls stalled at {progress[0]} of {total}")
             time.sleep(0.05)
         samples.append((total, rss_bytes()))

@@ -19,7 +19,7 @@ from workspace_program import ROWS  # about 18 MB of rows: above the size that g
 
 EXCHANGE = "/stable/batch-exchange-quote"
 SMALL = "/stable/quote-short"
-SCRIPT_LIMIT = 120  # seconds for a whole run of the program
+SCRIPT_LIMIT = 900  # seconds for a whole run of the program, against a hang only (some seconds here)
 PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "workspace_program.py")
 
 

@@ -14,6 +14,10 @@ import warnings
 
 ROWS = 300_000  # the rows of the large reply the test serves
 IDLE = 5.0  # the workspace's idle release, in seconds
+# Seconds for each wait below beyond what it waits for (the idle release, a thread's end, the
+# child's reads), against a hang only: what is awaited takes well under a second here.
+HANG_LIMIT = 120
+CALL_TIMEOUT = 600  # the client's bound on one call, against a hang only (a large reply: 0.2 s here)
 
 
 def threads():
@@ -36,15 +40,15 @@ def child(base_url):
 
     if _workspace_kept():
         return 2  # nothing of the parent's workspace is handed out here
-    client = quarn.QuarnClient(base_url=base_url, token="t")
+    client = quarn.QuarnClient(base_url=base_url, token="t", timeout=CALL_TIMEOUT)
     for _ in range(3):
         if len(client.quote.exchange("NASDAQ")) != ROWS:
             return 3
     if not _workspace_kept():
         return 4
-    if not within(IDLE + 4, lambda: not _workspace_kept()):
+    if not within(IDLE + HANG_LIMIT, lambda: not _workspace_kept()):
         return 5
-    if not within(2, lambda: threads() == 1):
+    if not within(HANG_LIMIT, lambda: threads() == 1):
         return 6
     return 0
 
@@ -53,7 +57,7 @@ def main(base_url):
     import quarn
     from quarn._native._testing import _workspace_kept
 
-    client = quarn.QuarnClient(base_url=base_url, token="t")
+    client = quarn.QuarnClient(base_url=base_url, token="t", timeout=CALL_TIMEOUT)
     before = threads()
     rows = client.quote.exchange("NASDAQ")
     assert len(rows) == ROWS and _workspace_kept()
@@ -68,7 +72,7 @@ def main(base_url):
     del client, rows
     quarn.QuarnClient(base_url=base_url, token="t").quote.short("A")
     assert not _workspace_kept()
-    assert within(2, lambda: threads() == before), f"threads: {threads()} after, {before} before"
+    assert within(HANG_LIMIT, lambda: threads() == before), f"threads: {threads()} after, {before} before"
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         second = os.fork()
@@ -86,7 +90,7 @@ def main(base_url):
             status.append(os.waitstatus_to_exitcode(raw))
         return bool(status)
 
-    if not within(IDLE + 20, ended):
+    if not within(IDLE + 2 * HANG_LIMIT, ended):
         os.kill(pid, 9)
         os.waitpid(pid, 0)
         raise AssertionError("the forked child hung")

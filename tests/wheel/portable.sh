@@ -114,10 +114,22 @@ ossl x509 -req -in "$tmp/server.csr" -CA "$tmp/ca.pem" -CAkey "$tmp/ca.key" -CAc
 ossl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1" \
   -keyout "$tmp/stranger.key" -out "$tmp/stranger.pem"
 
+# started PID COMMAND...: waits until COMMAND succeeds, as long as the server PID takes to start
+# (it fails at once when that process has ended, and after a minute against a hang).
+started() {
+  local pid=$1 i; shift
+  for i in $(seq 1200); do
+    if "$@"; then return 0; fi
+    kill -0 "$pid" 2>/dev/null || { "$@"; return; }
+    sleep 0.05
+  done
+  return 1
+}
+accepting() { grep -q '^ACCEPT ' "$tmp/$1.out" 2>/dev/null; }
+
 python3 "$here/serve.py" "$tmp" &
 servers+=($!)
-for _ in $(seq 100); do [ -f "$tmp/ports" ] && break; sleep 0.05; done
-[ -f "$tmp/ports" ] || { echo "portable: the loopback servers did not start" >&2; exit 1; }
+started "$!" test -f "$tmp/ports" || { echo "portable: the loopback servers did not start" >&2; exit 1; }
 ports=$(cat "$tmp/ports")
 
 # The TLS 1.3 servers of one key exchange group each. In its HTTP mode the openssl server
@@ -128,13 +140,15 @@ body='[{"symbol":"AAPL","price":232.8,"change":4.79,"volume":44489128}]'
 printf 'HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\nConnection: close\r\n\r\n%s' \
   "${#body}" "$body" > "$tmp/www/stable/quote-short?symbol=AAPL"
 groups=(X25519MLKEM768 X25519)
+declare -A server_of
 for group in "${groups[@]}"; do
   (cd "$tmp/www" && exec "$openssl_app" s_server -HTTP -tls1_3 -groups "$group" -accept 127.0.0.1:0 \
      -cert "$tmp/server.pem" -key "$tmp/server.key" >"$tmp/$group.out" 2>"$tmp/$group.err") &
   servers+=($!)
+  server_of[$group]=$!
 done
 for group in "${groups[@]}"; do
-  for _ in $(seq 100); do grep -q '^ACCEPT ' "$tmp/$group.out" 2>/dev/null && break; sleep 0.05; done
+  started "${server_of[$group]}" accepting "$group" || true  # the port read below tells
   port=$(sed -n 's/^ACCEPT 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$tmp/$group.out")
   [ -n "$port" ] || { cat "$tmp/$group.err" >&2; echo "portable: the $group server did not start" >&2; exit 1; }
   ports+=" $port"
