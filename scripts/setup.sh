@@ -29,14 +29,15 @@ else
 fi
 
 # The LLVM release of the wheels' compiler (zig's clang, scripts/zig-env.sh): its llvm-profdata and
-# profile runtime make and merge the profile the release wheels are compiled with
-# (scripts/wheel.sh). Debian 12 has it from its security archive, Debian 13 in its own.
+# profile runtime make and merge the profile the release wheels are compiled with, its ld64.lld
+# links the macOS wheels' extension (scripts/wheel.sh), its llvm-nm reads it. Debian 12 has it
+# from its security archive, Debian 13 in its own.
 llvm=$(sed -n 's/^zig_llvm=\([0-9][0-9]*\)$/\1/p' scripts/zig-env.sh)
 llvm_pkgs=()
-if offered "llvm-$llvm" && offered "libclang-rt-$llvm-dev"; then
-  llvm_pkgs=("llvm-$llvm" "libclang-rt-$llvm-dev")
+if offered "llvm-$llvm" && offered "libclang-rt-$llvm-dev" && offered "lld-$llvm"; then
+  llvm_pkgs=("llvm-$llvm" "libclang-rt-$llvm-dev" "lld-$llvm")
 else
-  echo "setup: this release offers no llvm-$llvm: the release wheels build only with QUARN_WHEEL_PGO=0 here"
+  echo "setup: this release offers no llvm-$llvm or lld-$llvm: the Linux wheels build only with QUARN_WHEEL_PGO=0 here, the macOS wheels not at all"
 fi
 
 # The interpreter the venv is made from (or the activated venv's). The distribution's python3

@@ -2,13 +2,13 @@
 # Runs the whole test suite over the tree it is run in: the C++ unit tests under CTest
 # (plain, then under the sanitizers), short fuzz runs, the stub checks, the Python tests, the
 # documentation site with its checks, a smoke run of the benchmark, then the release wheels
-# (x86_64 and aarch64, glibc 2.17 and musl) with their checks, the source distribution and the
-# macOS compile check.
+# (x86_64 and aarch64, glibc 2.17 and musl; macOS on 64-bit Arm and x86-64) with their checks and
+# the source distribution.
 #
 #   scripts/test.sh [--basic] [--roots]
 #     --basic     only the release build, the C++ tests, the stub checks, the Python tests, the
-#                 documentation site and the benchmark smoke run: no sanitizer, fuzz, wheel or
-#                 macOS steps
+#                 documentation site and the benchmark smoke run: no sanitizer, fuzz or wheel
+#                 steps
 #     --roots     then, in Debian roots made with debootstrap (root only): the aarch64 wheel and
 #                 the C++ tests built for it on 64-bit Arm under qemu (scripts/test-arm64.sh), the
 #                 x86_64 wheel on Debian 11's glibc 2.31 (scripts/test-oldglibc.sh), the musl
@@ -64,7 +64,7 @@ step_table() {
   # A failed run stops what it left in the background (the root scripts undo their mounts).
   if [ "$rc" != 0 ]; then
     local pid
-    for pid in ${deps_pid:-} ${prep_pid:-} ${arm_prep_pid:-} ${musl_pid:-} ${deb13_pid:-} ${more_pid:-}; do stop_tree "$pid"; done
+    for pid in ${deps_pid:-} ${macos_deps_pid:-} ${prep_pid:-} ${arm_prep_pid:-} ${musl_pid:-} ${deb13_pid:-} ${more_pid:-}; do stop_tree "$pid"; done
   fi
 }
 stop_tree() {
@@ -84,10 +84,11 @@ jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # the musl interpreters, and the Debian 13 root, which repeats the set-up and the basic steps
 # there. What always runs: the C++ tests plain and under the sanitizers, the stub checks, the
 # Python suite, the documentation site's checks, the x86_64 glibc wheel with its floor and
-# portable checks, the source distribution, the macOS check and the Debian 11 root.
+# portable checks, the macOS arm64 wheel with its floor and pip's view of it, the source
+# distribution and the Debian 11 root.
 # With 4 to 11 cores, what runs under the emulator is left out: the arm64 root and the aarch64
-# musl interpreter with the suite on it. The aarch64 wheels are still built and held to their
-# floors, and the x86_64 musl wheel still runs the suite.
+# musl interpreter with the suite on it; and the macOS x86-64 wheel. The aarch64 wheels are still
+# built and held to their floors, and the x86_64 musl wheel still runs the suite.
 # QUARN_ALL_STEPS=1 runs every step whatever the cores.
 cores=$(nproc 2>/dev/null || echo 2)
 small=0 medium=0
@@ -99,6 +100,9 @@ leave_out() {
 }
 wheel_arches="x86_64 aarch64"
 wheel_libcs="glibc musl"
+# The macOS wheels' architectures (the arm64 one on every machine: macOS on 64-bit Arm is the
+# platform the package is made for first).
+macos_arches="aarch64 x86_64"
 arm64=$roots musl=$roots debian13=$roots
 if [ "$small" = 1 ] && [ "$basic" = 0 ]; then
   leave_out "the aarch64 wheels"; wheel_arches=x86_64
@@ -114,6 +118,9 @@ if [ "$medium" = 1 ] && [ "$roots" = 1 ]; then
   leave_out "the aarch64 musl interpreter and the Python suite on it under qemu"
   export QUARN_MUSL_ARCHS=x86_64
 fi
+if { [ "$small" = 1 ] || [ "$medium" = 1 ]; } && [ "$basic" = 0 ]; then
+  leave_out "the macOS x86-64 wheel: its static libraries, build, Mach-O floor and pip's view"; macos_arches=aarch64
+fi
 export QUARN_WHEEL_ARCHES=$wheel_arches QUARN_WHEEL_LIBCS=$wheel_libcs
 # What later steps build once per cache key is prepared in the background while the first steps
 # run, at a lower priority, so that it takes the cores the foreground leaves idle (its configure
@@ -124,10 +131,16 @@ bg() { nice -n 10 "$@"; }
 # built side by side, and the wheels' optimisation profile (scripts/wheel.sh --deps); the wheel
 # step finds them in the cache, or waits on a target's lock (the profile's) until its build ends.
 deps_pid=""
+macos_deps_pid=""
 if [ "$basic" = 0 ]; then
   step "preparing the wheels' static libraries and profile in the background (build/wheel-deps.log)"
   ( timed "the wheels' static libraries and profile prepared" bg env QUARN_JOBS="$jobs" bash scripts/wheel.sh --deps ) >build/wheel-deps.log 2>&1 &
   deps_pid=$!
+  # The macOS targets' libraries beside them (the profile is the same one: waited for, not made
+  # twice).
+  ( timed "the macOS wheels' static libraries prepared" bg env QUARN_JOBS="$jobs" QUARN_WHEEL_ARCHES="$macos_arches" \
+      QUARN_WHEEL_LIBCS=macos bash scripts/wheel.sh --deps ) >build/wheel-deps-macos.log 2>&1 &
+  macos_deps_pid=$!
 fi
 # The Debian roots are made (or refreshed): debootstrap, the arm64 root's packages under the
 # emulator and Debian 11's CPython build take minutes on a machine that has none of them yet.
@@ -240,19 +253,25 @@ step "benchmark smoke run"
 
 # The release wheels and the source distribution (scripts/wheel.sh), each wheel's floor (no glibc
 # symbol newer than 2.17, no library outside the manylinux policy, nothing an old loader refuses;
-# the checker's own tests first), then the x86_64 wheel as another machine sees it: no system
+# the checkers' own tests first), then the x86_64 wheel as another machine sees it: no system
 # libcurl, OpenSSL or simdjson, the trust store at another distribution's path, installed into
 # fresh venvs of the oldest and newest CPython at hand. The source distribution installs into a
-# fresh venv; the core and the extension compile and link for macOS on 64-bit Arm.
+# fresh venv. The macOS wheels, which nothing here can run, are held to their Mach-O floor (only
+# libSystem loaded, no minimum above the tag, one export, every symbol the interpreter's limited
+# API or libSystem's, nothing weak, a code signature that matches the file) and installed as pip
+# picks them for a Mac.
 if [ "$basic" = 0 ]; then
-  step "the wheel floor checker's tests"
-  "$PYTHON" -m pytest -q -p no:cacheprovider tests/wheel/test_floor.py tests/wheel/test_floor_musl.py
   # The x86_64 wheel needs its target's libraries and the profile, which the background
   # preparation makes first: this waits for those alone (on their locks), not for the other
   # targets' libraries, whose preparation is waited for at the end.
   step "the x86_64 static libraries' and the profile's preparation"
   QUARN_JOBS=$jobs QUARN_WHEEL_ARCHES=x86_64 QUARN_WHEEL_LIBCS=glibc bash scripts/wheel.sh --deps >build/wheel-deps-x86_64.log 2>&1 ||
     { cat build/wheel-deps-x86_64.log; echo "error: preparing the x86_64 static libraries or the profile failed (above)" >&2; exit 1; }
+  # The Mach-O floor's tests build their objects with the wheels' tools (zig, abi3info, delocate,
+  # in the tools venv the preparation has made): here none may be missing.
+  step "the wheel floor checkers' tests"
+  QUARN_WHEEL_TOOLS_REQUIRED=1 "$PYTHON" -m pytest -q -p no:cacheprovider tests/wheel/test_floor.py \
+    tests/wheel/test_floor_musl.py tests/wheel/test_floor_macho.py
   # The other targets' wheels are built in the background beside the x86_64 one and the steps
   # after it, and each goes on to its run as soon as its wheels are there: the aarch64 wheels to
   # the arm64 root, then the musl wheels (the manylinux wheels beside them, for pip to refuse) to
@@ -302,8 +321,15 @@ if [ "$basic" = 0 ]; then
     --b "$(pwd)/build/compare-wheel/bin/python"
   step "the source distribution installed into a fresh venv"
   QUARN_JOBS=$jobs bash scripts/sdist.sh --check build/wheel-dist/quarn-*.tar.gz
-  step "macOS (aarch64) compile and link check"
-  QUARN_JOBS=$jobs bash scripts/macos-check.sh
+  # Built apart and copied into build/wheel-dist (wheel.sh empties its output folder first), then
+  # installed for each Mac's platform out of that folder of every wheel.
+  step "the macOS wheels ($macos_arches; scripts/wheel.sh) and pip's view of them"
+  rm -rf build/wheel-more/macos
+  QUARN_JOBS=$jobs QUARN_WHEEL_ARCHES="$macos_arches" QUARN_WHEEL_LIBCS=macos bash scripts/wheel.sh build/wheel-more/macos --no-sdist
+  cp build/wheel-more/macos/quarn-*.whl build/wheel-dist/
+  picks=()
+  for arch in $macos_arches; do case "$arch" in aarch64) picks+=(arm64) ;; *) picks+=("$arch") ;; esac; done
+  bash tests/wheel/macos_pick.sh build/wheel-dist "${picks[@]}"
 fi
 
 # In Debian roots: the x86_64 wheel on Debian 11's glibc, the Debian 13 root's run (above) with
@@ -334,6 +360,7 @@ fi
 if [ -n "$deps_pid" ]; then
   step "the wheels' static libraries' and profile's preparation"
   wait "$deps_pid" || { cat build/wheel-deps.log; echo "error: preparing the wheels' static libraries or profile failed (above)" >&2; exit 1; }
+  wait "$macos_deps_pid" || { cat build/wheel-deps-macos.log; echo "error: preparing the macOS wheels' static libraries failed (above)" >&2; exit 1; }
 fi
 if [ -n "$more_pid" ]; then
   step "the aarch64 and musl wheels and their runs (in the background since the x86_64 wheel)"

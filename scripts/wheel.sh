@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release wheels, x86_64 and aarch64 manylinux2014 (manylinux_2_17) wheels that
-# install on Linux machines with glibc 2.17 or later and x86_64 and aarch64 musllinux_1_2 wheels
-# for those with musl 1.2.3 or later, and the source distribution beside them.
+# install on Linux machines with glibc 2.17 or later, x86_64 and aarch64 musllinux_1_2 wheels
+# for those with musl 1.2.3 or later, and macOS wheels for 64-bit Arm (macosx_11_0_arm64, macOS
+# 11 or later) and x86-64 (macosx_10_15_x86_64, macOS 10.15 or later), and the source
+# distribution beside them.
 #
 #   scripts/wheel.sh [OUTDIR] [--fixtures]        (default OUTDIR: dist/)
 #     --fixtures  also the fixture twins (the extension with its test fixture module, for running
@@ -45,6 +47,20 @@
 #     library of musl 1.2.3 (Debian 12's musl package for the architecture, fetched once into
 #     the cache): every function it needs from the system must be there.
 #
+# The macOS wheels too, from the same sources and flags and with the same profile, for zig's
+# macOS target of each architecture's oldest system (scripts/zig-env.sh). What differs:
+#   - libcurl is built without its one call into the SystemConfiguration framework (zig has no
+#     framework stubs): the extension loads nothing but the system's libSystem;
+#   - the unwinder, the compiler's builtins and the string functions are libSystem's;
+#   - the extension is linked by LLVM's ld64.lld (scripts/macos-link.sh says why), which signs
+#     the arm64 one ad hoc, as macOS requires of arm64 code;
+#   - nothing repairs them (no library to bundle): the wheel keeps the platform tag of its build,
+#     checked to be the target's, and tests/wheel/floor_macho.py holds its extension to the
+#     Mach-O floor: only libSystem loaded, no minimum system above the tag, PyInit__native the
+#     one export, no weak definition, binding or import, every symbol needed the interpreter's
+#     limited API's or in zig's stub of libSystem, a code signature whose hashes match the file,
+#     the tag's architecture. Nothing here runs them.
+#
 # The static libraries are built once per target (architecture and C library) and inputs and kept in a cache,
 # QUARN_WHEEL_CACHE (default ~/.cache/quarn/wheel-deps); the Debian sources are fetched through
 # a private apt state there, from the deb-src form of the machine's own apt sources plus one for
@@ -55,13 +71,13 @@
 # version it carries, its C++ standard library and its platform tag.
 #
 # Needs (Debian): cmake pkg-config make perl dpkg-dev, libcurl4-openssl-dev and libsimdjson-dev
-# (their versions pick the sources), binutils (readelf, nm), apt access to the sources, and for
-# the profile llvm-22 and libclang-rt-22-dev (the LLVM release of zig's clang) and nginx-light
-# (bench/train.py's server).
+# (their versions pick the sources), binutils (readelf, nm), apt access to the sources, for the
+# profile llvm-22 and libclang-rt-22-dev (the LLVM release of zig's clang) and nginx-light
+# (bench/train.py's server), for the macOS wheels lld-22 (ld64.lld) and llvm-22 (llvm-nm).
 # Environment: QUARN_JOBS (parallel jobs, default nproc), QUARN_WHEEL_CACHE, PYTHON (interpreter
 # for the tools venv, default python3), QUARN_WHEEL_ARCHES (default "x86_64 aarch64") and
-# QUARN_WHEEL_LIBCS (default "glibc musl"): the wheels built are those of each architecture for
-# each C library (e.g. QUARN_WHEEL_ARCHES=x86_64 QUARN_WHEEL_LIBCS=musl builds one);
+# QUARN_WHEEL_LIBCS (default "glibc musl macos"): the wheels built are those of each architecture
+# for each C library or system (e.g. QUARN_WHEEL_ARCHES=x86_64 QUARN_WHEEL_LIBCS=musl builds one);
 # QUARN_WHEEL_PGO=0: without the optimisation profile (below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -84,7 +100,7 @@ jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cache=${QUARN_WHEEL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quarn/wheel-deps}
 python=${PYTHON:-python3}
 read -r -a arches <<< "${QUARN_WHEEL_ARCHES:-x86_64 aarch64}"
-read -r -a libcs <<< "${QUARN_WHEEL_LIBCS:-glibc musl}"
+read -r -a libcs <<< "${QUARN_WHEEL_LIBCS:-glibc musl macos}"
 build=build/wheel
 mkdir -p "$cache" "$build"
 [ "$deps_only" = 1 ] || mkdir -p "$out"
@@ -97,10 +113,16 @@ zig_tools
 libcxx_ver=$(sed -n 's/^# *define _LIBCPP_VERSION \([0-9]*\).*/\1/p' "$(dirname "$zig")/lib/libcxx/include/__config" | head -n 1)
 [ -z "$libcxx_ver" ] || libcxx_ver=$((10#$libcxx_ver / 10000)).$((10#$libcxx_ver / 100 % 100)).$((10#$libcxx_ver % 100))
 
-# Builds the unrepaired wheel of ARCH into DIR/raw, with the fixture module or without (DEFINE:
-# ON|OFF), with the CMake toolchain file TOOLCHAIN; needs prefix (zig_deps).
+# Builds the unrepaired wheel of ARCH for LIBC into DIR/raw, with the fixture module or without
+# (DEFINE: ON|OFF), with the CMake toolchain file TOOLCHAIN; needs prefix (zig_deps).
 pip_wheel() {
-  local arch=$1 dir=$2 define=$3 chain=$4
+  local arch=$1 libc=$2 dir=$3 define=$4 chain=$5 host=linux-$1 unused=-Wl,--gc-sections more=()
+  # macOS: the oldest system and Apple's name of the architecture in the platform; code nothing
+  # calls dropped by the Mach-O linker's flag; no strip at install (macos-link.sh leaves out what
+  # it would remove, and stripping after the link would void arm64's code signature).
+  [ "$libc" != macos ] || {
+    host=macosx-$(zig_macos_min "$arch")-$(zig_macos_arch "$arch"); unused=-Wl,-dead_strip; more=(--config-settings=install.strip=false)
+  }
   rm -rf "$dir/raw" "$dir/repaired"
   # A build directory configured against other static libraries or another toolchain (another
   # profile too) starts afresh.
@@ -108,9 +130,9 @@ pip_wheel() {
   if [ "$(cat "$dir/cmake/.deps" 2>/dev/null)" != "$stamp" ]; then rm -rf "$dir/cmake"; fi
   mkdir -p "$dir/cmake"; echo "$stamp" > "$dir/cmake/.deps"
   # The wheel's platform is the target's (scikit-build-core takes it from _PYTHON_HOST_PLATFORM).
-  # The limited API's headers are the build interpreter's: the same layout serves both targets,
-  # 64-bit little-endian Linux (LP64) alike.
-  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH="" _PYTHON_HOST_PLATFORM=linux-$arch \
+  # The limited API's headers are the build interpreter's: the same layout serves every target,
+  # 64-bit little-endian systems (LP64) alike.
+  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH="" _PYTHON_HOST_PLATFORM=$host \
   CMAKE_BUILD_PARALLEL_LEVEL=$jobs "$tools/bin/python" -m pip wheel -q --no-deps --no-build-isolation \
     --disable-pip-version-check -w "$dir/raw" \
     --config-settings=build-dir="$dir/cmake" \
@@ -119,8 +141,8 @@ pip_wheel() {
     --config-settings=cmake.define.CMAKE_PREFIX_PATH="$prefix" \
     --config-settings=cmake.define.OPENSSL_USE_STATIC_LIBS=ON \
     --config-settings=cmake.define.OPENSSL_ROOT_DIR="$prefix" \
-    --config-settings=cmake.define.CMAKE_MODULE_LINKER_FLAGS="-Wl,--gc-sections" \
-    .
+    --config-settings=cmake.define.CMAKE_MODULE_LINKER_FLAGS="$unused" \
+    "${more[@]}" .
 }
 
 # ---- the optimisation profile ---------------------------------------------------------------
@@ -208,7 +230,7 @@ pgo_profile() {
 pgo_make() {
   local dir=$build/$pgo_arch/profile start=$SECONDS raw
   say "$pgo_arch: the profile: building the instrumented extension"
-  pip_wheel "$pgo_arch" "$dir" OFF "$(pgo_toolchain generate)"
+  pip_wheel "$pgo_arch" glibc "$dir" OFF "$(pgo_toolchain generate)"
   raw=$(ls "$dir"/raw/quarn-*.whl)
   rm -rf "$dir/site" "$dir/counts"
   mkdir -p "$dir/site" "$dir/counts"
@@ -224,18 +246,23 @@ pgo_make() {
   say "$pgo_arch: the profile $profile made in $((SECONDS - start)) s: $("$llvm_profdata" show "$profile" | sed -n 's/^Total functions: *//p') functions counted"
 }
 
-# Builds the wheel of ARCH for LIBC (glibc|musl), release or with the fixture module (KIND:
+# Builds the wheel of ARCH for LIBC (glibc|musl|macos), release or with the fixture module (KIND:
 # release|fixtures), repairs, checks and copies it to DEST, and reports on it. Needs prefix
 # (zig_deps ARCH LIBC) and for musl musl_libc (musl_floor ARCH).
 build_wheel() {
   local arch=$1 libc=$2 kind=$3 dest=$4 dir raw wheel native define name plat_name
   name=$(zig_name "$arch" "$libc")
   dir=$build/$name/$kind
-  if [ "$libc" = musl ]; then plat_name=musllinux_1_2_$arch; else plat_name=manylinux_2_17_$arch; fi
+  case "$libc" in
+    musl) plat_name=musllinux_1_2_$arch ;;
+    macos) plat_name=macosx_$(zig_macos_min "$arch" | tr . _)_$(zig_macos_arch "$arch") ;;
+    *) plat_name=manylinux_2_17_$arch ;;
+  esac
   if [ "$kind" = fixtures ]; then define=ON; else define=OFF; fi
   say "$name: building the extension ($kind${pgo_note:+, $pgo_note})"
-  pip_wheel "$arch" "$dir" "$define" "$(pgo_toolchain use)"
+  pip_wheel "$arch" "$libc" "$dir" "$define" "$(pgo_toolchain use)"
   raw=$(ls "$dir"/raw/quarn-*.whl)
+  if [ "$libc" = macos ]; then macos_wheel "$arch" "$name" "$dir" "$raw" "$plat_name" "$dest"; return; fi
   [ "$libc" = glibc ] || musl_libc_name "$arch" "$raw"
   # manylinux2014 or nothing: nothing outside the policy may remain, so nothing is bundled.
   # auditwheel names only this machine's architecture's policies; for another it picks the
@@ -289,12 +316,7 @@ PY
     x86_64:*X86-64*|aarch64:AArch64) ;;
     *) say "$name: the extension is built for $machine"; exit 1 ;;
   esac
-  # OpenSSL's version text (what OpenSSL_version reports) is in the extension's libcrypto.
-  local ssl_text
-  ssl_text=$(sed -n 's/^# *define OPENSSL_VERSION_TEXT *"\(.*\)".*/\1/p' "$prefix/include/openssl/opensslv.h")
-  grep -qaF "$ssl_text" "$native" ||
-    { say "$name: the extension does not carry the bundled OpenSSL's version text \"$ssl_text\""; exit 1; }
-  say "$name: bundled OpenSSL: $ssl_text (Debian source package openssl $zig_ssl_ver)"
+  carried_checks "$name" "$native" nm "$dir"/cmake/_native*.so
   local exported
   exported=$(nm -D --defined-only "$native" | awk '{ print $NF }' | tr '\n' ' ')
   [ "$exported" = "PyInit__native " ] || { say "$name: the extension exports more than PyInit__native: $exported"; exit 1; }
@@ -317,7 +339,6 @@ PY
   if echo "$needed" | grep -qE 'libstdc\+\+|libc\+\+|libunwind'; then
     say "$name: the extension needs a C++ runtime library: $needed"; exit 1
   fi
-  grep -qaF 'NSt3__1' "$native" || { say "$name: no libc++ in the extension"; exit 1; }
   local own unwinder
   if [ "$libc" = glibc ]; then
     # The unwinder is the system's libgcc_s (scripts/zig-env.sh says why): every _Unwind_
@@ -346,13 +367,56 @@ PY
     done
     [ -z "$missing" ] || { say "$name: the extension does not call glibc's$missing"; exit 1; }
   fi
-  # No undefined-behaviour checks of zig's debug mode got into the build.
-  # (grep reads all of nm's output: an early exit would fail the pipe, and so the check.)
-  if nm "$dir"/cmake/_native*.so 2>/dev/null | grep '__ubsan' >/dev/null; then
-    say "$name: the extension holds undefined-behaviour checks (a build without optimisation)"; exit 1
-  fi
   say "$name: C++ standard library: zig's libc++ (LLVM $libcxx_ver) with libc++abi, linked statically, none of it exported; unwinder: $unwinder"
   local tag; tag=$(basename "$wheel" .whl); tag=${tag##*-}
+  say "$name: platform tag: $tag; exported: PyInit__native only; abi3audit: no symbols outside the stable ABI (Python 3.10)"
+}
+
+# What every target's extension NATIVE carries, for NAME: the bundled OpenSSL's version text (what
+# OpenSSL_version reports, in its libcrypto), zig's libc++, and no undefined-behaviour checks of
+# zig's debug mode, read with NM from the build's own unstripped module BUILT.
+carried_checks() {
+  local name=$1 native=$2 nm=$3 built=$4 ssl_text
+  ssl_text=$(sed -n 's/^# *define OPENSSL_VERSION_TEXT *"\(.*\)".*/\1/p' "$prefix/include/openssl/opensslv.h")
+  grep -qaF "$ssl_text" "$native" ||
+    { say "$name: the extension does not carry the bundled OpenSSL's version text \"$ssl_text\""; exit 1; }
+  say "$name: bundled OpenSSL: $ssl_text (Debian source package openssl $zig_ssl_ver)"
+  grep -qaF 'NSt3__1' "$native" || { say "$name: no libc++ in the extension"; exit 1; }
+  # (grep reads all of nm's output: an early exit would fail the pipe, and so the check.)
+  if "$nm" "$built" 2>/dev/null | grep '__ubsan' >/dev/null; then
+    say "$name: the extension holds undefined-behaviour checks (a build without optimisation)"; exit 1
+  fi
+}
+
+# The macOS wheel of ARCH (NAME, built in DIR as RAW) for the platform tag PLAT, checked and copied
+# to DEST. No repair: the extension loads nothing but the system's libSystem, which is the
+# Mach-O floor's first rule (tests/wheel/floor_macho.py: the libraries loaded, the minimum system,
+# the exports, every symbol needed from libSystem or the interpreter, weak imports and
+# definitions, the code signature, the architecture); abi3audit reads Mach-O too.
+macos_wheel() {
+  local arch=$1 name=$2 dir=$3 raw=$4 plat=$5 dest=$6 wheel native tag
+  tag=$(basename "$raw" .whl); tag=${tag##*-}
+  [ "$tag" = "$plat" ] || { say "$name: the wheel is tagged $tag, not $plat"; exit 1; }
+  abi3audit --strict --report "$raw" >"$dir/abi3audit.json" ||
+    { cat "$dir/abi3audit.json"; say "$name: abi3audit found symbols outside the stable ABI"; exit 1; }
+  "$tools/bin/python" tests/wheel/floor_macho.py --libsystem "$tools/zig-$zig_version-$name/libSystem.tbd" "$raw" ||
+    { say "$(basename "$raw"): above the macOS floor of its tag (tests/wheel/floor_macho.py, above)"; exit 1; }
+  # What a Mac's wheel repair tool would see: the system's libraries alone.
+  "$tools/bin/python" tests/wheel/floor_macho.py --delocate "$tools/bin/delocate-listdeps" "$raw" ||
+    { say "$(basename "$raw"): delocate finds a library outside /usr/lib (tests/wheel/floor_macho.py, above)"; exit 1; }
+  mkdir -p "$dest"
+  cp "$raw" "$dest/"
+  wheel=$dest/$(basename "$raw")
+  native=$dir/native.so
+  "$tools/bin/python" -c 'import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+native = [n for n in z.namelist() if n.startswith("quarn/_native.") and n.endswith(".so")]
+if len(native) != 1:
+    sys.exit(f"{sys.argv[1]} holds {len(native)} extensions")
+open(sys.argv[2], "wb").write(z.read(native[0]))' "$wheel" "$native"
+  say "$wheel: $(stat -c %s "$wheel") bytes; bundled libraries: none; the extension loads: /usr/lib/libSystem.B.dylib"
+  carried_checks "$name" "$native" "llvm-nm-$zig_llvm" "$dir"/cmake/_native*.so
+  say "$name: C++ standard library: zig's libc++ (LLVM $libcxx_ver) with libc++abi, linked statically, none of it exported; unwinder: the system's (libSystem)"
   say "$name: platform tag: $tag; exported: PyInit__native only; abi3audit: no symbols outside the stable ABI (Python 3.10)"
 }
 
@@ -457,7 +521,7 @@ for libc in "${libcs[@]}"; do
   for arch in "${arches[@]}"; do
     name=$(zig_name "$arch" "$libc")
     ( { [ "$arch:$libc" = "$pgo_arch:glibc" ] || [ "$pgo" = 0 ] || lower; }
-      zig_deps "$arch" "$libc"; [ "$libc" = glibc ] || musl_floor "$arch" ) >"$logs/$name.log" 2>&1 &
+      zig_deps "$arch" "$libc"; [ "$libc" != musl ] || musl_floor "$arch" ) >"$logs/$name.log" 2>&1 &
     pids+=("$!"); names+=("$name")
   done
 done
@@ -485,7 +549,7 @@ for libc in "${libcs[@]}"; do
       # The test TLS servers of tests/wheel/portable.sh run this build's openssl program.
       ln -sfn "$prefix/bin/openssl" "$build/$arch/openssl"
       [ "$arch" != x86_64 ] || ln -sfn "$prefix/bin/openssl" "$build/openssl"
-    else
+    elif [ "$libc" = musl ]; then
       musl_floor "$arch"
     fi
     build_wheel "$arch" "$libc" release "$out"

@@ -1,0 +1,422 @@
+"""Tests of floor_macho.py over small Mach-O files built here with zig (compiling) and ld64.lld
+(linking against libSystem's text stub), bare and in wheels: one breaking each rule, and ones that
+pass, for arm64 and x86_64."""
+
+import glob
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import zipfile
+from pathlib import Path
+
+import pytest
+
+FLOOR = Path(__file__).with_name("floor_macho.py")
+EXPORT = "_PyInit__native"
+TARGETS = {"arm64": ("aarch64", "11.0"), "x86_64": ("x86_64", "10.15")}
+TAGS = {"arm64": "macosx_11_0_arm64", "x86_64": "macosx_10_15_x86_64"}
+
+
+def pythons() -> list[str]:
+    """This interpreter and those of the wheel script's tools venvs (scripts/zig-env.sh)."""
+    cache = os.environ.get("QUARN_WHEEL_CACHE") or os.path.join(
+        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "quarn", "wheel-deps")
+    venvs = sorted(glob.glob(os.path.join(cache, "tools-*", "bin", "python")), reverse=True)
+    return [sys.executable] + [p for p in venvs if os.access(p, os.X_OK)]
+
+
+def has_module(python: str, module: str) -> bool:
+    return subprocess.run([python, "-c", f"import {module}"], capture_output=True).returncode == 0
+
+
+def find_python() -> str | None:
+    """An interpreter that has abi3info: this one, or a tools venv's."""
+    return next((p for p in pythons() if has_module(p, "abi3info")), None)
+
+
+def find_zig() -> str | None:
+    """ZIG, zig on PATH, or the ziglang package of this interpreter or of a tools venv."""
+    if "ZIG" in os.environ:
+        return os.environ["ZIG"] if os.access(os.environ["ZIG"], os.X_OK) else None
+    if shutil.which("zig"):
+        return shutil.which("zig")
+    for python in pythons():
+        run = subprocess.run([python, "-c", "import os, ziglang; print(os.path.dirname(ziglang.__file__))"],
+                             capture_output=True, text=True)
+        if run.returncode == 0 and os.access(zig := os.path.join(run.stdout.strip(), "zig"), os.X_OK):
+            return zig
+    return None
+
+
+PYTHON, ZIG = find_python() or "", find_zig() or ""
+LLD = os.environ.get("LD64_LLD") or shutil.which("ld64.lld-22") or shutil.which("ld64.lld") or ""
+MISSING = [what for what, found in (("zig (ZIG, PATH or the wheel script's tools venv)", ZIG),
+                                   ("ld64.lld-22 (Debian's lld-22; or LD64_LLD)", LLD),
+                                   ("abi3info (in this interpreter or the tools venv)", PYTHON)) if not found]
+# The test command sets QUARN_WHEEL_TOOLS_REQUIRED=1 once the wheels' tools are there: then a
+# missing tool fails the run rather than skipping it.
+REQUIRED = os.environ.get("QUARN_WHEEL_TOOLS_REQUIRED") == "1"
+if MISSING and REQUIRED:
+    raise RuntimeError("QUARN_WHEEL_TOOLS_REQUIRED=1, but the Mach-O floor's tests need " + ", ".join(MISSING))
+pytestmark = pytest.mark.skipif(bool(MISSING), reason="needs " + ", ".join(MISSING))
+
+
+def module(decls: str = "", call: str = "", attr: str = "", more: str = "") -> str:
+    """An extension's source: PyInit__native calls malloc, free, strlen, memcpy and getenv and
+    two of Python's functions (one of the stable ABI alone); DECLS and CALL add to it."""
+    return f"""#include <stdlib.h>
+#include <string.h>
+typedef struct _object PyObject;
+PyObject *PyLong_FromLong(long);
+void _Py_Dealloc(PyObject *);
+{decls}
+__attribute__(({attr}visibility("default"))) PyObject *PyInit__native(void) {{
+  const char *v = getenv("QUARN");
+  size_t n = v ? strlen(v) : 0;
+  char *p = malloc(n + 1);
+  if (!p) return 0;
+  memcpy(p, v ? v : "", n + 1);
+  PyObject *o = PyLong_FromLong((long)strlen(p));
+  free(p);
+  {call}
+  if (o && n > 99) _Py_Dealloc(o);
+  return o;
+}}
+{more}"""
+
+
+def stub(install_name: str, symbols: list[str]) -> str:
+    """A library's text stub for both architectures."""
+    return (f"--- !tapi-tbd\ntbd-version: 4\ntargets: [ arm64-macos, x86_64-macos ]\ninstall-name: '{install_name}'\n"
+            f"exports:\n  - targets: [ arm64-macos, x86_64-macos ]\n    symbols: [ {', '.join(symbols)} ]\n...\n")
+
+
+def load_commands(data: bytes | bytearray):
+    ncmds = struct.unpack_from("<I", data, 16)[0]
+    at = 32
+    for _ in range(ncmds):
+        cmd, size = struct.unpack_from("<II", data, at)
+        yield cmd, at, size
+        at += size
+
+
+def patch_command(cmd_wanted: int, offset: int, value: int):
+    """A patch of a 32-bit field of the first load command CMD_WANTED."""
+    def patch(data: bytearray) -> None:
+        at = next(at for cmd, at, _ in load_commands(data) if cmd == cmd_wanted)
+        struct.pack_into("<I", data, at + offset, value)
+    return patch
+
+
+def patch_symbols(undefined: bool = False, name: str = "", type_or: int = 0, desc_clear: int = 0):
+    """A patch of the symbol table's undefined entries, or of those of a NAME: bits set in n_type,
+    cleared in n_desc (leaving what they said to the loader's own tables)."""
+    def patch(data: bytearray) -> None:
+        symtab = next(at for cmd, at, _ in load_commands(data) if cmd == 0x2)
+        symoff, nsyms, stroff = struct.unpack_from("<III", data, symtab + 8)
+        for entry in range(symoff, symoff + 16 * nsyms, 16):
+            strx, ntype, _, desc = struct.unpack_from("<IBBH", data, entry)
+            named = data[stroff + strx:data.index(b"\0", stroff + strx)].decode()
+            if (undefined and ntype & 0x0E == 0 and ntype & 0x01) or named == name:
+                struct.pack_into("<B", data, entry + 4, ntype | type_or)
+                struct.pack_into("<H", data, entry + 6, desc & ~desc_clear)
+    return patch
+
+
+def clear_weak_import_opcodes(data: bytearray) -> None:
+    """Clears the bind opcodes' weak-import flag of _getentropy, leaving it to the symbol table."""
+    assert b"\x41_getentropy\0" in data
+    data[:] = data.replace(b"\x41_getentropy\0", b"\x40_getentropy\0")
+
+
+def flip_text(data: bytearray) -> None:
+    """Flips a bit of the first byte of __text (after the link, so after signing)."""
+    for cmd, at, _ in load_commands(data):
+        if cmd == 0x19:  # LC_SEGMENT_64: its sections of 80 bytes each follow its 72
+            for i in range(struct.unpack_from("<I", data, at + 64)[0]):
+                section = at + 72 + 80 * i
+                if data[section:section + 16].rstrip(b"\0") == b"__text":
+                    data[struct.unpack_from("<I", data, section + 48)[0]] ^= 0x01
+                    return
+    raise AssertionError("no __text section")
+
+
+def fat(*thin: bytes) -> bytes:
+    """A universal file of the thin files, each at a 16 KiB boundary."""
+    header = struct.pack(">II", 0xCAFEBABE, len(thin))
+    offset, body, arches = 16384, b"", b""
+    for data in thin:
+        cputype, cpusubtype = struct.unpack_from("<ii", data, 4)
+        arches += struct.pack(">iiIII", cputype, cpusubtype, offset, len(data), 14)
+        body += data + b"\0" * (-len(data) % 16384)
+        offset += len(data) + (-len(data) % 16384)
+    return (header + arches).ljust(16384, b"\0") + body
+
+
+LIBSYSTEM = "/usr/lib/libSystem.B.dylib"
+WEAK_IMPORT = module("int getentropy(void *, size_t) __attribute__((weak_import));",
+                     "char b[8]; if (getentropy) getentropy(b, sizeof b);")
+# name: (source, architecture, minimum system (the SDK named beside it is a newer one, as zig's
+# is), link arguments (-execute in place of -dylib; -no-exported-symbol: without -exported_symbol
+# _PyInit__native; {other}, {reexported}: stubs of two other libraries; {fake}: libSystem's with a
+# symbol added, in place of its own), a patch of the file linked)
+OBJECTS = {
+    "arm64": (module(), "arm64", "11.0", [], None),
+    "x86_64": (module(), "x86_64", "10.15", [], None),
+    "x86_64-signed": (module(), "x86_64", "10.15", ["-adhoc_codesign"], None),
+    "arm64-chained": (module(), "arm64", "11.0", ["-fixup_chains"], None),
+    "x86_64-10.13": (module(), "x86_64", "10.13", [], None),
+    "arm64-12.0": (module(), "arm64", "12.0", [], None),
+    "other-libraries": (module("void other_call(void);\nvoid reexported_call(void);", "other_call(); reexported_call();"),
+                        "arm64", "11.0", ["{other}", "-reexport_library", "{reexported}"], None),
+    "executable": (module(more="int main(void) { return 0; }"), "arm64", "11.0", ["-execute"], None),
+    # x86_64, unsigned, where a patch makes a fault: it leaves no signature to break.
+    "no-minimum": (module(), "x86_64", "10.15", [], patch_command(0x32, 0, 0x8)),  # LC_BUILD_VERSION -> LC_IDENT
+    "ios": (module(), "x86_64", "10.15", [], patch_command(0x32, 8, 2)),  # platform 2, iOS
+    "more-exports": (module(more='__attribute__((visibility("default"))) int quarn_helper(int x) { return x + 1; }'),
+                     "arm64", "11.0", ["-no-exported-symbol"], None),
+    # The linker's local symbol made external: an export the symbol table alone shows.
+    "symtab-export": (module(), "x86_64", "10.15", [], patch_symbols(name="__dyld_private", type_or=0x01)),
+    # The symbol table's N_WEAK_DEF cleared: the export trie's flag says it.
+    "weak-definition": (module(attr="weak, "), "x86_64", "10.15", [], patch_symbols(name=EXPORT, desc_clear=0x80)),
+    # A weak definition of libSystem's (libsystem_c's one weak symbol) is bound to weakly; the
+    # symbol table's N_REF_TO_WEAK cleared, the weak-bind opcodes say it.
+    "weak-binding": (module("extern void *_os_debug_log_redirect_func;",
+                            "if (n > 98) return (PyObject *)&_os_debug_log_redirect_func;"), "x86_64", "10.15", [],
+                     patch_symbols(undefined=True, desc_clear=0x80)),
+    # A weak import as each of the bind opcodes, the chained fixups and the symbol table says it.
+    "weak-import-opcodes": (WEAK_IMPORT, "x86_64", "10.15", [], patch_symbols(undefined=True, desc_clear=0x40)),
+    "weak-import-chained": (WEAK_IMPORT, "x86_64", "10.15", ["-fixup_chains"], patch_symbols(undefined=True, desc_clear=0x40)),
+    "weak-import-symtab": (WEAK_IMPORT, "x86_64", "10.15", [], clear_weak_import_opcodes),
+    # The SDK's FD_SET below macOS 11 imports its overflow check weakly and tests it before a call.
+    "fd-set-guarded": (module("#include <sys/select.h>", "fd_set s; FD_ZERO(&s); FD_SET((int)n, &s);"),
+                       "x86_64", "10.15", [], None),
+    "python-3.13": (module("int PyLong_AsInt(PyObject *);", "if (o) PyLong_AsInt(o);"), "x86_64", "10.15", [], None),
+    "python-unstable": (module("const char *PyUnicode_AsUTF8(PyObject *);\nvoid _PyObject_Dump(PyObject *);",
+                               "if (o) { PyUnicode_AsUTF8(o); _PyObject_Dump(o); }"), "arm64", "11.0", [], None),
+    "libsystem-lacks": (module("void quarn_private_call(void);", "quarn_private_call();"), "arm64", "11.0",
+                        ["{fake}"], None),
+    "unsigned": (module(), "arm64", "11.0", ["-no_adhoc_codesign"], None),
+    "bad-page-hash": (module(), "arm64", "11.0", [], flip_text),
+}
+
+
+@pytest.fixture(scope="module")
+def stubs(tmp_path_factory):
+    """libSystem's text stub as zig ships it, the copy ld64.lld takes (made by the checker), one
+    with a symbol added, and two other libraries'."""
+    d = tmp_path_factory.mktemp("stubs")
+    lib_dir = re.search(r'lib_dir["\s=:]+"([^"]+)"', subprocess.run([ZIG, "env"], capture_output=True, text=True).stdout)
+    zig_tbd = Path(lib_dir.group(1)) / "libc" / "darwin" / "libSystem.tbd"
+    if not zig_tbd.is_file():
+        pytest.skip(f"zig has no {zig_tbd}")
+    clean = d / "libSystem.tbd"
+    run = subprocess.run([PYTHON, FLOOR, "--clean-libsystem", zig_tbd, clean], capture_output=True, text=True)
+    assert run.returncode == 0 and "arm64e.x1" not in clean.read_text(), run.stderr
+    fake = d / "fake" / "libSystem.tbd"
+    fake.parent.mkdir()
+    # The libSystem document's exports, with one more entry of its own first.
+    fake.write_text(clean.read_text().replace(
+        "exports:\n", "exports:\n  - targets: [ x86_64-macos, arm64e-macos ]\n    symbols: [ _quarn_private_call ]\n", 1))
+    (d / "other.tbd").write_text(stub("/opt/quarn/libother.1.dylib", ["_other_call"]))
+    (d / "reexported.tbd").write_text(stub("@rpath/libreexported.dylib", ["_reexported_call"]))
+    return {"zig": zig_tbd, "clean": clean, "fake": fake, "other": d / "other.tbd", "reexported": d / "reexported.tbd"}
+
+
+@pytest.fixture(scope="module")
+def objects(tmp_path_factory, stubs):
+    """The bytes of each object of OBJECTS, built when first asked for."""
+    d = tmp_path_factory.mktemp("objects")
+    built: dict[str, bytes] = {}
+
+    def get(name: str) -> bytes:
+        if name not in built:
+            source, arch, macos, extra, patch = OBJECTS[name]
+            src, obj, out = d / f"{name}.c", d / f"{name}.o", d / f"{name}.so"
+            src.write_text(source)
+            cc = subprocess.run([ZIG, "cc", "-target", f"{TARGETS[arch][0]}-macos.{macos}", "-O2", "-c", src, "-o", obj],
+                                capture_output=True, text=True)
+            assert cc.returncode == 0, cc.stderr
+            libs = [] if "{fake}" in extra else [stubs["clean"]]
+            args = [a.format(**stubs) for a in extra]
+            kind = ["-execute"] if "-execute" in args else ["-dylib"]
+            exported = [] if "-no-exported-symbol" in args else ["-exported_symbol", EXPORT]
+            args = [a for a in args if a not in ("-execute", "-no-exported-symbol")]
+            link = subprocess.run([LLD, "-arch", arch, "-platform_version", "macos", macos, "15.0", *kind,
+                                   "-undefined", "dynamic_lookup", "-dead_strip", *exported, obj, *libs, *args, "-o", out],
+                                  capture_output=True, text=True)
+            assert link.returncode == 0, link.stderr
+            data = bytearray(out.read_bytes())
+            if patch:
+                patch(data)
+            built[name] = bytes(data)
+        return built[name]
+    return get
+
+
+def floor(*args) -> tuple[int, list[str], list[str]]:
+    run = subprocess.run([PYTHON, str(FLOOR), *map(str, args)], capture_output=True, text=True)
+    assert run.returncode in (0, 1), run.stderr
+    lines = run.stdout.splitlines()
+    return run.returncode, [l for l in lines if " FAIL " in l], [l for l in lines if " FAIL " not in l]
+
+
+def assert_faults(failed: list[str], expected: list[str]) -> None:
+    """Each text expected is in exactly one FAIL line, and every FAIL line holds one of them."""
+    for text in expected:
+        assert sum(text in line for line in failed) == 1, (text, failed)
+    for line in failed:
+        assert any(text in line for text in expected), ("unexpected fault", line)
+
+
+def wheel(directory: Path, platform_tag: str, members: dict[str, bytes]) -> Path:
+    path = directory / f"quarn-1.0.0-cp310-abi3-{platform_tag}.whl"
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("quarn-1.0.0.dist-info/WHEEL", "Wheel-Version: 1.0\n")
+        z.writestr("quarn/__init__.py", "")
+        for name, data in members.items():
+            z.writestr(name, data)
+    return path
+
+
+EXT = "quarn/_native.abi3.so"
+# name: (what is checked: an object of OBJECTS, bare (held to --arch and --macos: its own
+# architecture and the arm64/x86_64 floor, or ARCH/VERSION), or a wheel {member: object, "fat"
+# (arm64 and x86_64), None (text)} of a platform tag; more arguments; faults expected, each in
+# exactly one FAIL line, every FAIL line holding one; how many files pass)
+CASES = {
+    "arm64": ("arm64", None, [], [], 1),
+    "x86_64, unsigned": ("x86_64", None, [], [], 1),
+    "x86_64, signed": ("x86_64-signed", None, [], [], 1),
+    "arm64, chained fixups": ("arm64-chained", None, [], [], 1),
+    "arm64 wheel": ({EXT: "arm64"}, TAGS["arm64"], [], [], 1),
+    "x86_64 wheel": ({EXT: "x86_64"}, TAGS["x86_64"], [], [], 1),
+    "x86_64 wheel of 10.13": ({EXT: "x86_64-10.13"}, TAGS["x86_64"], [], [], 1),
+    "LC_VERSION_MIN_MACOSX above --macos": ("x86_64-10.13", "x86_64/10.12", [], [
+        "needs macOS 10.13 (LC_VERSION_MIN_MACOSX), above --macos 10.12"], 0),
+    "macOS 12.0 in an 11.0 wheel": ({EXT: "arm64-12.0"}, TAGS["arm64"], [], [
+        f"{EXT}: needs macOS 12.0 (LC_BUILD_VERSION), above the wheel's tag, macOS 11.0"], 0),
+    "no minimum": ("no-minimum", None, [], [
+        "names no minimum system (neither LC_BUILD_VERSION nor LC_VERSION_MIN_MACOSX)"], 0),
+    "iOS": ("ios", None, [], ["is built for iOS (LC_BUILD_VERSION platform 2), not macOS"], 0),
+    "other libraries": ("other-libraries", None, [], [
+        f"loads /opt/quarn/libother.1.dylib (LC_LOAD_DYLIB), not {LIBSYSTEM} alone",
+        f"loads @rpath/libreexported.dylib (LC_REEXPORT_DYLIB), not {LIBSYSTEM} alone"], 0),
+    "an executable": ("executable", None, [], [
+        "is an MH_EXECUTE, neither a dylib nor a bundle",
+        "names a dynamic loader, /usr/lib/dyld (LC_LOAD_DYLINKER), as an executable does"], 0),
+    "more exports": ("more-exports", None, [], [f"exports _quarn_helper (only {EXPORT} may be exported)"], 0),
+    "an export of the symbol table": ("symtab-export", None, [], [f"exports __dyld_private (only {EXPORT}"], 0),
+    "weak definition": ("weak-definition", None, [], [
+        f"has weak definitions (MH_WEAK_DEFINES, {EXPORT}), which the loader coalesces across images",
+        "has weak bindings (MH_BINDS_TO_WEAK), which"], 0),
+    "weak binding": ("weak-binding", None, [], [
+        "has weak bindings (MH_BINDS_TO_WEAK, __os_debug_log_redirect_func), which the loader coalesces"], 0),
+    "weak import, bind opcodes": ("weak-import-opcodes", None, [], ["imports _getentropy weakly (null on a system older"], 0),
+    "weak import, chained fixups": ("weak-import-chained", None, [], ["imports _getentropy weakly (null on"], 0),
+    "weak import, symbol table": ("weak-import-symtab", None, [], ["imports _getentropy weakly (null on"], 0),
+    "a weak import the SDK guards": ("fd-set-guarded", None, [], [], 1),
+    "Python 3.13's function": ("python-3.13", None, [], [
+        "needs _PyLong_AsInt (3.13), left to dynamic lookup and outside Python's limited API 3.10"], 0),
+    "the same held to 3.13": ("python-3.13", None, ["--limited-api", "3.13"], [], 1),
+    "outside the stable ABI": ("python-unstable", None, ["--limited-api", "3.13"], [
+        "needs _PyUnicode_AsUTF8 (not in the stable ABI), __PyObject_Dump (not in the stable ABI), "
+        "left to dynamic lookup and outside Python's limited API 3.13"], 0),
+    "a symbol libSystem lacks": ("libsystem-lacks", None, [], [
+        f"needs _quarn_private_call from {LIBSYSTEM}, which the libSystem tbd ("], 0),
+    "arm64, unsigned": ("unsigned", None, [], ["has no code signature, without which macOS refuses arm64 code"], 0),
+    "a byte of __text changed": ("bad-page-hash", None, [], [
+        "its code signature does not match the file: the SHA-256 hashes of pages 0 of "], 0),
+    "x86_64 file in an arm64 wheel": ({EXT: "x86_64"}, TAGS["arm64"], [], [f"{EXT}: an x86_64 file in an arm64 wheel"], 0),
+    "universal file": ({EXT: "fat"}, TAGS["arm64"], [], [
+        f"{EXT}: a universal (fat) file of arm64, x86_64, not a thin arm64 file"], 0),
+    "x86_64 file, --arch arm64": ("x86_64", "arm64/11.0", [], ["an x86_64 file, not of --arch arm64"], 0),
+    "one file of two bad": ({EXT: "arm64", "quarn/.dylibs/libhelper.dylib": "unsigned"}, TAGS["arm64"], [], [
+        "quarn/.dylibs/libhelper.dylib: has no code signature"], 1),
+    "not a Mach-O file": ({EXT: None}, TAGS["arm64"], [], [f"{EXT}: not a Mach-O file"], 0),
+    "no Mach-O file": ({}, TAGS["arm64"], [], ["holds no Mach-O file"], 0),
+    "universal2 tag": ({EXT: "fat"}, "macosx_11_0_universal2", [], [
+        "its platform tags name universal2, not one of arm64 and x86_64"], 0),
+    "tag of another system": ({EXT: "arm64"}, "manylinux_2_17_aarch64", [], [
+        "its platform tag 'manylinux_2_17_aarch64' is not macosx_X_Y_ARCH"], 0),
+}
+
+
+@pytest.mark.parametrize("case", CASES)
+def test_floor(tmp_path, stubs, objects, case):
+    what, held, args, expected, passing = CASES[case]
+    if isinstance(what, str):
+        arch, macos = (held or f"{OBJECTS[what][1]}/{TARGETS[OBJECTS[what][1]][1]}").split("/")
+        path = tmp_path / f"{what}.so"
+        path.write_bytes(objects(what))
+        shown = {str(path): what}
+        args = [*args, "--arch", arch, "--macos", macos]
+    else:
+        data = {m: fat(objects("arm64"), objects("x86_64")) if o == "fat" else objects(o) if o else b"not Mach-O\n"
+                for m, o in what.items()}
+        path = wheel(tmp_path, held, data)
+        arch, shown = re.sub(r"^macosx_\d+_\d+_", "", held), {f"{path}:{m}": o for m, o in what.items()}
+    rc, failed, passed = floor("--libsystem", stubs["zig"], *args, path)
+    assert_faults(failed, expected)
+    assert rc == (1 if expected else 0)
+    assert len(passed) == passing, passed
+    for line in passed:
+        # The object of module(): malloc, free, strlen, memcpy, getenv (and dyld_stub_binder but
+        # with chained fixups; and FD_SET's overflow check), PyLong_FromLong and _Py_Dealloc (and
+        # PyLong_AsInt in 3.13's).
+        m = re.fullmatch(r"floor: (\S+): (\w+), macOS ([\d.]+), loads /usr/lib/libSystem.B.dylib, "
+                         r"([5-7]) symbols from libSystem, ([23]) from Python, (.*)", line)
+        assert m and m.group(1) in shown and m.group(2) == arch, line
+        _, built_for, macos, link, _ = OBJECTS[shown[m.group(1)]]
+        assert m.group(3) == macos, line
+        if built_for == "arm64" or "-adhoc_codesign" in link:
+            assert re.fullmatch(r"signed \(SHA-256, \d+ pages of 4 KiB, ad-hoc, linker-signed\)", m.group(6)), line
+        else:
+            assert m.group(6) == "not signed", line
+
+
+def test_usage_errors(tmp_path, stubs, objects):
+    so = tmp_path / "arm64.so"
+    so.write_bytes(objects("arm64"))
+    not_libsystem = tmp_path / "other.tbd"
+    not_libsystem.write_text(stub("/opt/quarn/libother.1.dylib", ["_other_call"]))
+    for args, message in (([so], "--libsystem TBD is required"),
+                          (["--libsystem", stubs["zig"], so], "needs --arch and --macos"),
+                          (["--libsystem", not_libsystem, "--arch", "arm64", "--macos", "11.0", so], "not libSystem's"),
+                          (["--libsystem", stubs["zig"], "--limited-api", "3", so], "--limited-api takes")):
+        run = subprocess.run([PYTHON, str(FLOOR), *map(str, args)], capture_output=True, text=True)
+        assert run.returncode == 2 and message in run.stderr and run.stdout == "", (args, run)
+
+
+def find_listdeps() -> str | None:
+    """delocate's delocate-listdeps: DELOCATE_LISTDEPS, on PATH, or beside an interpreter of pythons()."""
+    found = os.environ.get("DELOCATE_LISTDEPS") or shutil.which("delocate-listdeps")
+    return found or next((p for py in pythons() if os.access(p := os.path.join(os.path.dirname(py), "delocate-listdeps"),
+                                                             os.X_OK)), None)
+
+
+LISTDEPS = find_listdeps()
+OTOOL = os.environ.get("LLVM_OTOOL") or shutil.which("llvm-otool-22") or shutil.which("llvm-otool")
+if REQUIRED and not (LISTDEPS and OTOOL):
+    raise RuntimeError("QUARN_WHEEL_TOOLS_REQUIRED=1, but the delocate test needs delocate-listdeps and llvm-otool-22")
+# object in the wheel: faults expected (none: it passes, delocate listing libSystem alone)
+DELOCATE = {
+    "arm64": [],
+    "x86_64": [],
+    # Neither library is on this machine: delocate logs them and lists libSystem alone.
+    "other-libraries": ["delocate cannot find /opt/quarn/libother.1.dylib (needed by quarn/_native.abi3.so)",
+                        "delocate cannot find @rpath/libreexported.dylib (needed by quarn/_native.abi3.so)"],
+}
+
+
+@pytest.mark.skipif(not LISTDEPS or not OTOOL, reason="needs delocate's delocate-listdeps (DELOCATE_LISTDEPS) and llvm-otool-22")
+@pytest.mark.parametrize("name", DELOCATE)
+def test_delocate(tmp_path, objects, name):
+    path = wheel(tmp_path, TAGS[OBJECTS[name][1]], {EXT: objects(name)})
+    rc, failed, passed = floor("--delocate", LISTDEPS, path)
+    assert_faults(failed, DELOCATE[name])
+    assert rc == (1 if DELOCATE[name] else 0)
+    assert passed == ([] if DELOCATE[name] else [f"floor: {path}: delocate lists {LIBSYSTEM}"])
