@@ -115,7 +115,6 @@ class Malformed(Exception):
     """The file is not the Mach-O file it claims to be (truncated, out-of-range offsets)."""
 
 
-
 # Weak imports that the SDK's headers make and guard: each is called only from the headers' own
 # inline code, after a test of its address, and that code does without it where the system has
 # none (it is newer than the wheel's minimum system).
@@ -124,6 +123,7 @@ GUARDED_WEAK_IMPORTS = {
     # fits the set, skipped on older systems (libcurl's select() path uses them).
     "___darwin_check_fd_set_overflow",
 }
+
 
 def vtuple(text: str) -> tuple[int, ...]:
     return tuple(int(p) for p in text.split("."))
