@@ -159,23 +159,35 @@ TEST(DecodeJson, FloatsOfManyDigitsReadExactly) {
     const char* text;
     double value;
   } cases[] = {
-      {"0.123456789012345678901", 0.123456789012345678901},
+      {"1.234567890123456", 1.234567890123456},      // 17 characters
+      {"0.30000000000000004", 0.1 + 0.2},            // 19: Python's repr of 0.1 + 0.2
+      {"0.123456789012345678", 0.12345678901234568},  // 20
+      {"0.123456789012345678901", 0.12345678901234568},
       {"0.3000000000000000444089209850062616169452667236328125", 0.30000000000000004},
       {"-0.2333333333333333333333333333333333333333333333333335e2", -23.333333333333332},
       {"1234567890123456789012345", 1.2345678901234568e24},
       {"1.5", 1.5},
   };
-  for (const auto& c : cases) {
-    auto list = decode(QuoteShort::desc(),
-                       std::string(R"([{"symbol":"A","price":)") + c.text + R"(,"change":0,"volume":0}])");
-    ASSERT_TRUE(list) << c.text;
-    EXPECT_EQ(list->get<QuoteShort>(0).price, c.value) << c.text;
+  // The number before a comma, before the white space that ends a pretty-printed object's
+  // last member (as json.dumps(..., indent=2) writes it), before the closing brace, and before
+  // every kind of white space and then a comma.
+  const std::pair<const char*, const char*> around[] = {
+      {R"([{"symbol":"A","price":)", R"(,"change":0,"volume":0}])"},
+      {"[\n  {\n    \"symbol\": \"A\",\n    \"change\": 0,\n    \"volume\": 0,\n    \"price\": ", "\n  }\n]"},
+      {R"([{"symbol":"A","change":0,"volume":0,"price":)", "}]"},
+      {R"([{"symbol":"A","price":)", " \t\r\n,\"change\":0,\"volume\":0}]"},
+  };
+  for (const auto& [before, after] : around) {
+    for (const auto& c : cases) {
+      const std::string text = before + std::string(c.text) + after;
+      auto list = decode(QuoteShort::desc(), text);
+      EXPECT_TRUE(list) << text;
+      if (list) EXPECT_EQ(list->get<QuoteShort>(0).price, c.value) << text;
+    }
+    // A long token is still checked as a JSON number, and an infinite value is refused.
+    for (const char* bad : {"01234567890123456789012", "1.000000000000000000000e999", "\"123456789012345678901\""})
+      EXPECT_FALSE(decode(QuoteShort::desc(), before + std::string(bad) + after)) << before << bad << after;
   }
-  // A long token is still checked as a JSON number, and an infinite value is refused.
-  for (const char* bad : {"01234567890123456789012", "1.000000000000000000000e999", "\"123456789012345678901\""})
-    EXPECT_FALSE(decode(QuoteShort::desc(),
-                        std::string(R"([{"symbol":"A","price":)") + bad + R"(,"change":0,"volume":0}])"))
-        << bad;
 }
 
 TEST(DecodeJson, RepliesInOrderAndTopLevelRules) {

@@ -31,8 +31,10 @@ constexpr const char* kKey = "sekrit-key-123";
 ClientBuilder builder_for(const TestServer& server) {
   ClientBuilder b = ClientBuilder::make_default();
   b.base_url = server.origin();
-  b.timeout = 5s;
-  b.connect_timeout = 2s;
+  // Far above what a loopback call takes, even on a loaded machine; the tests of deadlines
+  // give their own.
+  b.timeout = 60s;
+  b.connect_timeout = 30s;
   b.authentication(Authentication::quarn_query(kKey));
   return b;
 }
@@ -86,6 +88,18 @@ int threads_named(const char* name) {
   }
   closedir(dir);
   return n;
+}
+
+// True once `done()` holds, asked again every millisecond for up to `limit`: a loaded machine
+// makes the wait longer, never the verdict different.
+template <class Pred>
+bool within(std::chrono::milliseconds limit, Pred done) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
 }
 
 class FnExecutor : public quarn::HttpExecutor {
@@ -488,17 +502,20 @@ TEST(Pipeline, DeadlineWithDefaultExecutor) {
   ClientBuilder b = builder_for(server);
   b.timeout = 400ms;
   Client client = build(b);
-
+  // The stall never answers and eleven hops take longer than the deadline, so only the deadline
+  // ends these calls with this message. The upper bound is far above it: a loaded machine
+  // makes the end later, never the verdict different.
   auto start = std::chrono::steady_clock::now();
   expect_error(client.execute(spec("stall")), ErrorCategory::Transport, "request deadline exceeded");
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, 390ms);
-  EXPECT_LT(took, 1500ms);
+  EXPECT_LT(took, 30s);
 
   start = std::chrono::steady_clock::now();
   expect_error(client.execute(spec("hop")), ErrorCategory::Transport, "request deadline exceeded");
   took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, 1500ms);
+  EXPECT_GE(took, 390ms);
+  EXPECT_LT(took, 30s);
 
   // A timeout too large for the clock means no deadline.
   server.route("/stable/fine", Reply::json("[]"));
@@ -516,42 +533,58 @@ TEST(Pipeline, DeadlineWithDefaultExecutor) {
 
 TEST(Pipeline, DeadlineWithCustomExecutor) {
   constexpr const char* kThreadName = "zuzarodo-zavaze";
-  auto release = std::make_shared<std::atomic<bool>>(false);
-  std::atomic<int> deadline_threads_seen{-1};
-  std::atomic<bool> context_seen{false};
+  // A joined thread can still be listed for a moment after its join.
+  auto no_deadline_thread = [&] { return within(60s, [&] { return threads_named(kThreadName) == 0; }); };
+  ASSERT_TRUE(no_deadline_thread()) << "left by an earlier test";
   TestServer server;
   ClientBuilder b = builder_for(server);
-  b.timeout = 300ms;
 
-  b.executor = std::make_shared<FnExecutor>([&, release](TransportRequest) {
-    // The deadline thread names itself once it runs; give it a moment to get there.
-    for (int i = 0; i < 100 && threads_named(kThreadName) == 0; ++i) std::this_thread::sleep_for(1ms);
+  // While the executor works, one deadline thread watches the call (the deadline far off, so
+  // that the thread is there throughout, and would outlast every wait below if it were left
+  // to run to it), and the executor runs in the runtime context. A request that completes in
+  // time returns its result and leaves no deadline thread.
+  std::atomic<int> deadline_threads_seen{-1};
+  std::atomic<bool> context_seen{false};
+  b.timeout = 1h;
+  b.executor = std::make_shared<FnExecutor>([&](TransportRequest) {
+    // The deadline thread names itself once it runs.
+    within(60s, [&] { return threads_named(kThreadName) > 0; });
     deadline_threads_seen = threads_named(kThreadName);
     context_seen = quarn::in_runtime_context();
-    // Stalls far past the deadline unless released.
-    for (int i = 0; i < 300 && !release->load(); ++i) std::this_thread::sleep_for(10ms);
+    return ExchangeOutcome(json_response("[\"ok\"]"));
+  });
+  auto r = build(b).execute(spec());
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  EXPECT_EQ(r.value(), "[\"ok\"]");
+  EXPECT_EQ(deadline_threads_seen.load(), 1);
+  EXPECT_TRUE(context_seen.load());
+  EXPECT_TRUE(no_deadline_thread());
+  b.timeout = std::chrono::nanoseconds::max();
+  EXPECT_TRUE(build(b).execute(spec()).ok());
+  EXPECT_TRUE(no_deadline_thread());
+
+  // An executor that stalls far past the deadline: the call ends at the deadline while the
+  // executor still works, and leaves no deadline thread either.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  auto stalled_context = std::make_shared<std::atomic<int>>(-1);
+  b.timeout = 300ms;
+  b.executor = std::make_shared<FnExecutor>([release, finished, stalled_context](TransportRequest) {
+    *stalled_context = quarn::in_runtime_context() ? 1 : 0;
+    // Until released, after the call has ended (a minute at most).
+    within(60s, [&] { return release->load(); });
+    *finished = true;
     return ExchangeOutcome(json_response("[\"late\"]"));
   });
   Client stalled = build(b);
   auto start = std::chrono::steady_clock::now();
   expect_error(stalled.execute(spec()), ErrorCategory::Transport, "request deadline exceeded");
-  auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(took, 290ms);
-  EXPECT_LT(took, 2500ms);  // well before the 3 s stall; loose for loaded CI machines
-  EXPECT_EQ(deadline_threads_seen.load(), 1);
-  EXPECT_TRUE(context_seen.load());
-  EXPECT_EQ(threads_named(kThreadName), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 290ms);
+  EXPECT_FALSE(finished->load()) << "the call waited for the executor";
+  EXPECT_TRUE(no_deadline_thread());
+  EXPECT_TRUE(within(60s, [&] { return stalled_context->load() != -1; }));
+  EXPECT_EQ(stalled_context->load(), 1);
   release->store(true);
-
-  // A request that completes in time returns its result and leaves no deadline thread.
-  b.executor = std::make_shared<FnExecutor>([](TransportRequest) { return ExchangeOutcome(json_response("[\"ok\"]")); });
-  auto r = build(b).execute(spec());
-  ASSERT_TRUE(r.ok()) << r.error().message();
-  EXPECT_EQ(r.value(), "[\"ok\"]");
-  EXPECT_EQ(threads_named(kThreadName), 0);
-  b.timeout = std::chrono::nanoseconds::max();
-  EXPECT_TRUE(build(b).execute(spec()).ok());
-  EXPECT_EQ(threads_named(kThreadName), 0);
 }
 
 TEST(Pipeline, ParallelRequestsOnOneClient) {

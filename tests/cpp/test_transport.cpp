@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -38,8 +42,10 @@ class NoProxyEnvironment : public ::testing::Environment {
 };
 const auto* const kNoProxyEnvironment = ::testing::AddGlobalTestEnvironment(new NoProxyEnvironment);
 
-std::shared_ptr<quarn::HttpExecutor> make_executor(std::chrono::nanoseconds timeout = 5s,
-                                                   std::chrono::nanoseconds connect_timeout = 2s) {
+// Limits far above what a loopback exchange takes, even on a loaded machine; the tests of the
+// limits themselves give their own.
+std::shared_ptr<quarn::HttpExecutor> make_executor(std::chrono::nanoseconds timeout = 60s,
+                                                   std::chrono::nanoseconds connect_timeout = 30s) {
   auto exec = quarn::make_default_executor(timeout, connect_timeout);
   EXPECT_NE(exec, nullptr);
   return exec;
@@ -179,7 +185,7 @@ TEST(DefaultExecutor, DeclaredLengthAboveLimitIsNotRead) {
   redirect.declared_length = uint64_t{1} << 40;
   server.route("/moved", redirect);
 
-  auto exec = make_executor(2s);
+  auto exec = make_executor();
   auto start = std::chrono::steady_clock::now();
   ExchangeOutcome out = exec->execute(get(server.origin() + "/huge", 1000));
   ASSERT_TRUE(out.ok());
@@ -194,7 +200,45 @@ TEST(DefaultExecutor, DeclaredLengthAboveLimitIsNotRead) {
   EXPECT_EQ(moved.response().body->size(), 0u);
   ASSERT_NE(moved.response().headers.get("location"), nullptr);
   EXPECT_EQ(*moved.response().headers.get("location"), "/next");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  // Far below the executor's limit, which a body waited for would reach.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+}
+
+// A call on another thread while the process exits (a daemon thread of the interpreter) may
+// still be answered after the library's static destructors have run: a reply whose body is not
+// kept (one over the limit, a redirect) still gets the shared empty body. A handler registered
+// before the first such reply runs after those destructors.
+TEST(DefaultExecutor, RepliesWithoutABodyWhileTheProcessExits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no such reply read yet
+  EXPECT_EXIT(
+      {
+        // Never destroyed: both are used during the exit. The executor is made before the
+        // handler is registered, as a client is made before its process exits, so that the
+        // TLS library's own exit handler runs after this one.
+        static TestServer* const server = new TestServer;
+        static auto* const exec = new std::shared_ptr<quarn::HttpExecutor>(make_executor());
+        server->route("/over", Reply::json("[1,2,3]"));
+        server->route("/moved", Reply::redirect("/next"));
+        std::atexit([] {
+          const std::pair<const char*, uint16_t> replies[] = {{"/over", 200}, {"/moved", 302}};
+          int code = 0;
+          for (const auto& [path, status] : replies) {
+            ++code;  // 1, 2: the reply that went wrong
+            ExchangeOutcome out = (*exec)->execute(get(server->origin() + path, 3));
+            if (!out.ok() || out.response().status != status || out.response().body == nullptr ||
+                out.response().body->size() != 0)
+              std::_Exit(code);
+          }
+          std::_Exit(7);
+        });
+        {
+          // Dropped before the exit, so that only the library holds the empty body then.
+          ExchangeOutcome first = (*exec)->execute(get(server->origin() + "/over", 3));
+          if (!first.ok() || !first.response().body_limit_exceeded) std::_Exit(9);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 TEST(DefaultExecutor, ResponseFieldsAndStatuses) {
@@ -290,14 +334,28 @@ TEST(DefaultExecutor, SequentialCallsReuseOneConnection) {
 }
 
 TEST(DefaultExecutor, ParallelCallsFromSeveralThreads) {
-  TestServer server;
-  Reply slow = Reply::json("[]");
-  slow.delay = 20ms;
-  server.route("/p", slow);
-  auto exec = make_executor();
   constexpr int kThreads = 8, kCalls = 10;
+  // The first request of each thread is held at the server until all of them are there, which
+  // only calls under way at the same time reach (a loaded machine makes them later, not fewer);
+  // for half a minute at most, well within the executor's limit.
+  std::mutex mu;
+  std::condition_variable cv;
+  int in_flight = 0, most_in_flight = 0;
+  bool gave_up = false;
+  TestServer server;
+  server.route("/p", [&](const quarn::testing::RecordedRequest&) {
+    std::unique_lock<std::mutex> lock(mu);
+    most_in_flight = std::max(most_in_flight, ++in_flight);
+    cv.notify_all();
+    if (!cv.wait_for(lock, 30s, [&] { return most_in_flight == kThreads || gave_up; })) {
+      gave_up = true;  // serialised: the others are not held as well
+      cv.notify_all();
+    }
+    --in_flight;
+    return Reply::json("[]");
+  });
+  auto exec = make_executor();
   std::atomic<int> ok{0};
-  auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
@@ -306,8 +364,10 @@ TEST(DefaultExecutor, ParallelCallsFromSeveralThreads) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(ok.load(), kThreads * kCalls);
-  // Serialised, 80 replies of 20 ms would take 1.6 s.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1200ms);
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    EXPECT_EQ(most_in_flight, kThreads) << "the calls were not all under way at once";
+  }
   EXPECT_LE(server.connections_accepted(), static_cast<size_t>(kThreads));
 }
 
@@ -331,7 +391,7 @@ TEST(DefaultExecutor, Failures) {
   ASSERT_FALSE(timed_out.ok());
   EXPECT_FALSE(timed_out.error().deadline_passed);
   EXPECT_GE(took, 250ms);
-  EXPECT_LT(took, 2s);
+  EXPECT_LT(took, 30s);  // only an end far past the limit fails here, not a loaded machine
 }
 
 TEST(DefaultExecutor, DeadlineBoundsTheExchange) {
@@ -339,7 +399,7 @@ TEST(DefaultExecutor, DeadlineBoundsTheExchange) {
   Reply stall;
   stall.stall = true;
   server.route("/stall", stall);
-  auto exec = make_executor(10s);
+  auto exec = make_executor(120s);
   TransportRequest req = get(server.origin() + "/stall");
   auto start = std::chrono::steady_clock::now();
   req.deadline = start + 200ms;
@@ -348,7 +408,7 @@ TEST(DefaultExecutor, DeadlineBoundsTheExchange) {
   ASSERT_FALSE(out.ok());
   EXPECT_TRUE(out.error().deadline_passed);
   EXPECT_GE(took, 190ms);
-  EXPECT_LT(took, 2s);
+  EXPECT_LT(took, 60s);  // ended by the deadline, far before the executor's own limit
 
   // A deadline already passed sends nothing.
   TransportRequest late = get(server.origin() + "/stall");
@@ -368,12 +428,12 @@ TEST(DefaultExecutor, TlsTrustFollowsOpenSslDefaultPaths) {
   {
     ScopedEnv file("SSL_CERT_FILE", nullptr);
     ScopedEnv dir("SSL_CERT_DIR", nullptr);
-    auto untrusted = make_executor(2s);
+    auto untrusted = make_executor();
     EXPECT_FALSE(untrusted->execute(get(url)).ok());
   }
   {
     ScopedEnv file("SSL_CERT_FILE", cert.cert_file.c_str());
-    auto trusted = make_executor(2s);
+    auto trusted = make_executor();
     ExchangeOutcome out = trusted->execute(get(url));
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(out.response().body->view(), "[]");
@@ -381,14 +441,14 @@ TEST(DefaultExecutor, TlsTrustFollowsOpenSslDefaultPaths) {
   {
     ScopedEnv file("SSL_CERT_FILE", "/nonexistent/quarn.pem");
     ScopedEnv dir("SSL_CERT_DIR", cert.cert_dir.c_str());
-    auto trusted = make_executor(2s);
+    auto trusted = make_executor();
     EXPECT_TRUE(trusted->execute(get(url)).ok());
   }
   // Where trust comes from is settled when the executor is made, not per exchange.
   std::shared_ptr<quarn::HttpExecutor> made_trusting;
   {
     ScopedEnv file("SSL_CERT_FILE", cert.cert_file.c_str());
-    made_trusting = make_executor(2s);
+    made_trusting = make_executor();
   }
   EXPECT_TRUE(made_trusting->execute(get(url)).ok());
 }
@@ -423,7 +483,7 @@ TEST(DefaultExecutor, ProxiesFromTheEnvironment) {
     {
       std::vector<std::unique_ptr<ScopedEnv>> env;
       for (const auto& [k, v] : c.env) env.push_back(std::make_unique<ScopedEnv>(k, v));
-      exec = make_executor(2s);
+      exec = make_executor();
     }
     // The variables are read once, when the executor is made.
     ExchangeOutcome out = exec->execute(get(url));

@@ -202,7 +202,7 @@ TEST(TrustStore, FailedLoadFailsTheExchangeBeforeAnyHandshake) {
 
   // False when the first exchange did not reach the fault (and succeeded).
   auto fails_then_recovers = [&](auto reached, auto disarm) {
-    auto exec = quarn::make_default_executor(5s, 5s);
+    auto exec = quarn::make_default_executor(60s, 30s);  // far above a loopback exchange's time
     EXPECT_NE(exec, nullptr);
     if (exec == nullptr) return false;
     const size_t hellos = server.client_hellos();
@@ -249,7 +249,7 @@ TEST(TrustStore, ThreadsRacingTheFirstTlsCallShareOneStore) {
   server.route("/t", Reply::json("[]"));
   ScopedEnv file("SSL_CERT_FILE", TestCertificate::get().cert_file.c_str());
   ScopedEnv dir("SSL_CERT_DIR", nullptr);
-  auto exec = quarn::make_default_executor(10s, 10s);
+  auto exec = quarn::make_default_executor(60s, 30s);  // far above a loopback exchange's time
   ASSERT_NE(exec, nullptr);
   // The first store made waits a while for another to be begun, which only a load that other
   // threads can enter at the same time lets happen.

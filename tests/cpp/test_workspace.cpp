@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,16 +46,30 @@ bool decodes_rows(const BodyBuffer& body, size_t rows) {
   return list && list->size() == rows && list->get<records::QuoteShort>(rows - 1).volume == rows - 1;
 }
 
-// The threads of this process, as the kernel lists them.
-size_t thread_count() {
-  size_t n = 0;
+// The threads of this process, as the kernel lists them (by id).
+std::set<std::string> thread_ids() {
+  std::set<std::string> ids;
   if (DIR* d = opendir("/proc/self/task")) {
     while (const dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
+      if (e->d_name[0] != '.') ids.insert(e->d_name);
     closedir(d);
   }
+  return ids;
+}
+
+size_t thread_count() { return thread_ids().size(); }
+
+// The threads listed now that were not in `before`. A thread that has ended can still be listed
+// for a moment: the threads of earlier tests are left out this way, not waited for.
+size_t threads_added(const std::set<std::string>& before) {
+  size_t n = 0;
+  for (const std::string& id : thread_ids()) n += before.count(id) ? 0 : 1;
   return n;
 }
+
+// A bound for work to finish: far above what it takes, so that a loaded machine makes a test
+// slower, never failed.
+constexpr std::chrono::milliseconds kPatience = 60s;
 
 template <class Pred>
 bool within(std::chrono::milliseconds limit, Pred pred) {
@@ -100,7 +115,7 @@ TEST(Workspace, LargeParserIsKeptSharedAndReleased) {
 
   // Left alone, the kept parser goes after about kIdleRelease.
   const auto start = std::chrono::steady_clock::now();
-  while (workspace::workspace_kept() && std::chrono::steady_clock::now() - start < workspace::kIdleRelease + 4s)
+  while (workspace::workspace_kept() && std::chrono::steady_clock::now() - start < workspace::kIdleRelease + kPatience)
     std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(workspace::workspace_kept());
   EXPECT_GE(std::chrono::steady_clock::now() - start, workspace::kIdleRelease / 2);
@@ -150,24 +165,31 @@ TEST(Workspace, NoThreadIsLeftOnceNothingIsKept) {
   const size_t rows = 17000;
   const BodyBuffer body = make_body(large_reply(rows));
   workspace::release_kept_workspace();
-  std::this_thread::sleep_for(100ms);  // a reaper of an earlier test ends
-  const size_t before = thread_count();
+  ASSERT_TRUE(workspace::test_wait_reaper_end(kPatience)) << "a reaper of an earlier test did not end";
+  const std::set<std::string> before = thread_ids();
 
-  // Released at once: the reaper ends with it.
-  ASSERT_TRUE(decodes_rows(body, rows));
-  EXPECT_TRUE(workspace::workspace_kept());
-  EXPECT_EQ(thread_count(), before + 1);
-  workspace::release_kept_workspace();
-  EXPECT_TRUE(within(2s, [&] { return thread_count() == before; }));
+  // Released at once: the reaper ends with it. The keeper is on its manual clock meanwhile,
+  // which does not move, so that only the release can end the reaper.
+  {
+    struct ManualClock {
+      ManualClock() { workspace::test_use_manual_clock(true); }
+      ~ManualClock() { workspace::test_use_manual_clock(false); }
+    } clock;
+    ASSERT_TRUE(decodes_rows(body, rows));
+    EXPECT_TRUE(workspace::workspace_kept());
+    EXPECT_EQ(threads_added(before), 1u);
+    workspace::release_kept_workspace();
+    EXPECT_TRUE(within(kPatience, [&] { return threads_added(before) == 0; }));
+  }
 
   // The next large reply keeps its workspace again; left alone, it goes after the idle time, and
   // the reaper with it. Back-to-back replies meanwhile share one reaper.
   ASSERT_TRUE(decodes_rows(body, rows));
   ASSERT_TRUE(decodes_rows(body, rows));
   EXPECT_TRUE(workspace::workspace_kept());
-  EXPECT_EQ(thread_count(), before + 1);
-  EXPECT_TRUE(within(workspace::kIdleRelease + 4s, [] { return !workspace::workspace_kept(); }));
-  EXPECT_TRUE(within(2s, [&] { return thread_count() == before; }));
+  EXPECT_EQ(threads_added(before), 1u);
+  EXPECT_TRUE(within(workspace::kIdleRelease + kPatience, [] { return !workspace::workspace_kept(); }));
+  EXPECT_TRUE(within(kPatience, [&] { return threads_added(before) == 0; }));
 }
 
 // The child's exit code: 0, or the first check that failed.
@@ -176,8 +198,8 @@ int child_reads_large_replies(const BodyBuffer& body, size_t rows) {
   for (int i = 0; i < 3; ++i)
     if (!decodes_rows(body, rows)) return 3;
   if (!workspace::workspace_kept()) return 4;
-  if (!within(workspace::kIdleRelease + 4s, [] { return !workspace::workspace_kept(); })) return 5;
-  if (!within(2s, [] { return thread_count() == 1; })) return 6;
+  if (!within(workspace::kIdleRelease + kPatience, [] { return !workspace::workspace_kept(); })) return 5;
+  if (!within(kPatience, [] { return thread_count() == 1; })) return 6;
   return 0;
 }
 
@@ -193,7 +215,8 @@ TEST(Workspace, ChildForkedWhileTheReaperWaitsReadsLargeReplies) {
   if (child == 0) _exit(child_reads_large_replies(body, rows));
   // A child that hangs fails the test instead of stalling the run.
   int status = 0;
-  const bool ended = within(workspace::kIdleRelease + 20s, [&] { return waitpid(child, &status, WNOHANG) == child; });
+  const bool ended =
+      within(workspace::kIdleRelease + 3 * kPatience, [&] { return waitpid(child, &status, WNOHANG) == child; });
   if (!ended) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
@@ -287,7 +310,7 @@ TEST_F(KeeperClock, BodyBufferIsReusedAfterASecondsPause) {
 TEST_F(KeeperClock, TheHeapIsTrimmedOnceAsTheReaperEndsNeverDuringCalls) {
   const size_t rows = 17000;
   const BodyBuffer body = make_body(large_reply(rows));
-  ASSERT_TRUE(workspace::test_wait_reaper_end(10s)) << "an earlier reaper did not end";
+  ASSERT_TRUE(workspace::test_wait_reaper_end(kPatience)) << "an earlier reaper did not end";
   const size_t trims = workspace::test_trim_count();
   // Kept throughout, so that the reaper does not end (and trim) while the calls have taken
   // everything else.
@@ -311,21 +334,21 @@ TEST_F(KeeperClock, TheHeapIsTrimmedOnceAsTheReaperEndsNeverDuringCalls) {
   // Everything due at once: destroyed one by one, then a single trim as the reaper ends.
   workspace::test_advance_clock(workspace::kIdleRelease);
   EXPECT_FALSE(workspace::workspace_kept());
-  ASSERT_TRUE(workspace::test_wait_reaper_end(10s)) << "the reaper did not end";
+  ASSERT_TRUE(workspace::test_wait_reaper_end(kPatience)) << "the reaper did not end";
   EXPECT_EQ(workspace::test_trim_count(), trims + 1);
 }
 
 // A trim runs without the keeper's lock: calls that take or give back a kept object meanwhile
 // do not wait for it.
 TEST_F(KeeperClock, ATrimHoldsUpNoTakeOrGive) {
-  ASSERT_TRUE(workspace::test_wait_reaper_end(10s)) << "an earlier reaper did not end";
+  ASSERT_TRUE(workspace::test_wait_reaper_end(kPatience)) << "an earlier reaper did not end";
   workspace::test_hold_trim(true);
   // The calls run on threads of their own: a held trim on a call's path holds them, not the test.
   std::thread releasing([] {
     keep(0);
     workspace::release_kept_workspace();  // the reaper finds nothing kept and ends with its trim
   });
-  const bool held = workspace::test_wait_trim_held(10s);
+  const bool held = workspace::test_wait_trim_held(kPatience);
   std::atomic<bool> done{false};
   std::thread other([&] {
     keep(1);
@@ -334,7 +357,7 @@ TEST_F(KeeperClock, ATrimHoldsUpNoTakeOrGive) {
     g_counted[1].give(std::move(taken));
     done = took;
   });
-  const bool finished = within(10s, [&] { return done.load(); });
+  const bool finished = within(kPatience, [&] { return done.load(); });
   workspace::test_hold_trim(false);
   releasing.join();
   other.join();
@@ -344,14 +367,14 @@ TEST_F(KeeperClock, ATrimHoldsUpNoTakeOrGive) {
 }
 
 TEST_F(KeeperClock, TrimsRunOneAtATime) {
-  ASSERT_TRUE(workspace::test_wait_reaper_end(10s)) << "an earlier reaper did not end";
+  ASSERT_TRUE(workspace::test_wait_reaper_end(kPatience)) << "an earlier reaper did not end";
   const size_t before = workspace::test_trim_count();
   workspace::test_hold_trim(true);
   std::thread first([] {
     keep(0);
     workspace::release_kept_workspace();  // its reaper ends, and is held inside its trim
   });
-  const bool held = workspace::test_wait_trim_held(10s);
+  const bool held = workspace::test_wait_trim_held(kPatience);
   // A second reaper ends while the first still trims: its trim must wait for the first's.
   std::thread second([] {
     keep(1);
@@ -363,7 +386,7 @@ TEST_F(KeeperClock, TrimsRunOneAtATime) {
   second.join();
   ASSERT_TRUE(held) << "no trim was reached";
   EXPECT_FALSE(overlapped) << "a second trim began while the first ran";
-  EXPECT_TRUE(workspace::test_wait_reaper_end(10s)) << "the reapers did not end";
+  EXPECT_TRUE(workspace::test_wait_reaper_end(kPatience)) << "the reapers did not end";
   EXPECT_EQ(workspace::test_trim_count(), before + 2);
 }
 
@@ -374,7 +397,7 @@ int child_trims_after_a_fork_during_a_trim() {
   large_body_buffer(kKeptBodyMin).reset();
   if (!workspace::workspace_kept()) return 2;
   workspace::release_kept_workspace();
-  if (!workspace::test_wait_reaper_end(5s)) return 3;
+  if (!workspace::test_wait_reaper_end(kPatience)) return 3;
   if (workspace::test_trim_count() != before + 1) return 4;
   return 0;
 }
@@ -382,13 +405,13 @@ int child_trims_after_a_fork_during_a_trim() {
 // A child forked while a reaper of the parent's trims does not inherit the trim as running: its
 // own reaper trims and ends.
 TEST_F(KeeperClock, ChildForkedDuringATrimTrimsToo) {
-  ASSERT_TRUE(workspace::test_wait_reaper_end(10s)) << "an earlier reaper did not end";
+  ASSERT_TRUE(workspace::test_wait_reaper_end(kPatience)) << "an earlier reaper did not end";
   workspace::test_hold_trim(true);
   std::thread releasing([] {
     keep(0);
     workspace::release_kept_workspace();  // its reaper ends, and is held inside its trim
   });
-  if (!workspace::test_wait_trim_held(10s)) {
+  if (!workspace::test_wait_trim_held(kPatience)) {
     workspace::test_hold_trim(false);
     releasing.join();
     FAIL() << "no trim was reached";
@@ -396,7 +419,7 @@ TEST_F(KeeperClock, ChildForkedDuringATrimTrimsToo) {
   const pid_t child = fork();
   if (child == 0) _exit(child_trims_after_a_fork_during_a_trim());
   int status = 0;
-  const bool ended = child > 0 && within(20s, [&] { return waitpid(child, &status, WNOHANG) == child; });
+  const bool ended = child > 0 && within(2 * kPatience, [&] { return waitpid(child, &status, WNOHANG) == child; });
   if (child > 0 && !ended) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
@@ -407,7 +430,7 @@ TEST_F(KeeperClock, ChildForkedDuringATrimTrimsToo) {
   ASSERT_TRUE(ended) << "the forked child hung";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: nothing kept, 3: the child's reaper did not end, 4: not one trim";
-  EXPECT_TRUE(workspace::test_wait_reaper_end(10s)) << "the parent's reaper did not end";
+  EXPECT_TRUE(workspace::test_wait_reaper_end(kPatience)) << "the parent's reaper did not end";
 }
 
 }  // namespace
