@@ -34,11 +34,12 @@ fi
 # from its security archive, Debian 13 in its own.
 llvm=$(sed -n 's/^zig_llvm=\([0-9][0-9]*\)$/\1/p' scripts/zig-env.sh)
 llvm_pkgs=()
-if offered "llvm-$llvm" && offered "libclang-rt-$llvm-dev" && offered "lld-$llvm"; then
-  llvm_pkgs=("llvm-$llvm" "libclang-rt-$llvm-dev" "lld-$llvm")
+if offered "llvm-$llvm" && offered "libclang-rt-$llvm-dev"; then
+  llvm_pkgs=("llvm-$llvm" "libclang-rt-$llvm-dev")
 else
-  echo "setup: this release offers no llvm-$llvm or lld-$llvm: the Linux wheels build only with QUARN_WHEEL_PGO=0 here, the macOS wheels not at all"
+  echo "setup: this release offers no llvm-$llvm: the release wheels build only with QUARN_WHEEL_PGO=0 here"
 fi
+if offered "lld-$llvm"; then llvm_pkgs+=("lld-$llvm"); else echo "setup: this release offers no lld-$llvm: no macOS wheels here"; fi
 
 # The interpreter the venv is made from (or the activated venv's). The distribution's python3
 # (or none yet) needs Debian's venv support and headers; pyenv's brings both.
