@@ -9,10 +9,11 @@ import shutil
 import struct
 import subprocess
 import sys
-import zipfile
 from pathlib import Path
 
 import pytest
+
+from test_floor import wheel
 
 FLOOR = Path(__file__).with_name("floor_macho.py")
 EXPORT = "_PyInit__native"
@@ -270,16 +271,6 @@ def assert_faults(failed: list[str], expected: list[str]) -> None:
         assert sum(text in line for line in failed) == 1, (text, failed)
     for line in failed:
         assert any(text in line for text in expected), ("unexpected fault", line)
-
-
-def wheel(directory: Path, platform_tag: str, members: dict[str, bytes]) -> Path:
-    path = directory / f"quarn-1.0.0-cp310-abi3-{platform_tag}.whl"
-    with zipfile.ZipFile(path, "w") as z:
-        z.writestr("quarn-1.0.0.dist-info/WHEEL", "Wheel-Version: 1.0\n")
-        z.writestr("quarn/__init__.py", "")
-        for name, data in members.items():
-            z.writestr(name, data)
-    return path
 
 
 EXT = "quarn/_native.abi3.so"
