@@ -275,22 +275,28 @@ if [ "$basic" = 0 ]; then
   # The other targets' wheels are built in the background beside the x86_64 one and the steps
   # after it, and each goes on to its run as soon as its wheels are there: the aarch64 wheels to
   # the arm64 root, then the musl wheels (the manylinux wheels beside them, for pip to refuse) to
-  # the musl run. Each is copied into build/wheel-dist when built.
+  # the musl run. Each is copied into build/wheel-dist when built. A fixture twin is built only
+  # where a later step runs it (the arm64 root, a musl interpreter of its architecture).
   if [ "$small" = 0 ]; then
     step "the aarch64 and musl wheels and their runs in the background (build/wheels-more.log)"
-    ( more() { # NAME ARCHES LIBCS
+    ( more() { # NAME ARCHES LIBCS FIXTURES(0|1)
+        local what=wheels flags=(--no-sdist)
+        [ "$4" = 0 ] || { what="wheels and their fixture twins"; flags+=(--fixtures); }
         rm -rf "build/wheel-more/$1"
-        timed "the $1 wheels and their fixture twins (scripts/wheel.sh)" bg env QUARN_JOBS="$jobs" QUARN_WHEEL_ARCHES="$2" \
-          QUARN_WHEEL_LIBCS="$3" bash scripts/wheel.sh "build/wheel-more/$1" --fixtures --no-sdist || return 1
+        timed "the $1 $what (scripts/wheel.sh)" bg env QUARN_JOBS="$jobs" QUARN_WHEEL_ARCHES="$2" \
+          QUARN_WHEEL_LIBCS="$3" bash scripts/wheel.sh "build/wheel-more/$1" "${flags[@]}" || return 1
         mkdir -p build/wheel-dist/fixtures
         local w
         for w in build/wheel-more/"$1"/quarn-*.whl build/wheel-more/"$1"/fixtures/quarn-*.whl; do
+          [ -f "$w" ] || continue
           d=build/wheel-dist${w#build/wheel-more/$1}
           cp "$w" "$d.tmp" && mv "$d.tmp" "$d"
         done
       }
-      rc=0 arm_pid=""
-      if more aarch64 aarch64 glibc; then
+      musl_runs() { [ "$musl" = 1 ] && case " ${QUARN_MUSL_ARCHS:-x86_64 aarch64} " in *" $1 "*) true ;; *) false ;; esac; }
+      musl_twin() { if musl_runs "$1"; then echo 1; else echo 0; fi; }
+      rc=0 arm_pid="" musl_pid=""
+      if more aarch64 aarch64 glibc "$arm64"; then
         if [ "$arm64" = 1 ]; then
           ( timed "arm64 root: the C++ tests, the Python suite and the portable check of the aarch64 wheel" bg sh -c \
               "QUARN_JOBS=$jobs bash scripts/cross-build.sh aarch64 build/cross-aarch64 -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF &&
@@ -298,13 +304,23 @@ if [ "$basic" = 0 ]; then
           arm_pid=$!
         fi
       else rc=1; fi
-      if more musl "x86_64 aarch64" musl; then
+      # The musl run goes on once the wheels of the architectures it runs are there; the other
+      # architecture's wheel is built beside it.
+      run_musl() {
+        [ "$musl" = 1 ] || return 0
         # The musl interpreters' preparation holds their cache's lock until it ends.
-        if [ "$musl" = 1 ]; then
-          timed "musl: the musllinux wheels by their tags and the Python suite on musl interpreters" bg \
-            env QUARN_JOBS="$jobs" bash scripts/test-musl.sh build/wheel-dist >build/musl.log 2>&1 || rc=1
+        timed "musl: the musllinux wheels by their tags and the Python suite on musl interpreters" bg \
+          env QUARN_JOBS="$jobs" bash scripts/test-musl.sh build/wheel-dist >build/musl.log 2>&1
+      }
+      if more musl-x86_64 x86_64 musl "$(musl_twin x86_64)"; then
+        if musl_runs aarch64; then
+          more musl-aarch64 aarch64 musl 1 && run_musl || rc=1
+        else
+          run_musl & musl_pid=$!
+          more musl-aarch64 aarch64 musl 0 || rc=1
         fi
       else rc=1; fi
+      [ -z "$musl_pid" ] || wait "$musl_pid" || rc=1
       [ -z "$arm_pid" ] || wait "$arm_pid" || rc=1
       exit $rc ) >build/wheels-more.log 2>&1 &
     more_pid=$!

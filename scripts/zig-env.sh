@@ -334,9 +334,9 @@ debian_source() {
 # OpenSSL: static libraries only, its assembly kept. Its compiled-in directory is Debian's own
 # (/usr/lib/ssl), as with the system's libraries, so the trust search (OpenSSL's default file and
 # directory first, then the distributions' locations) and the configuration file it reads are
-# what they were; nothing of the build is installed there. The openssl program is built beside
-# the libraries, kept in the cache for the portable check's TLS servers, and installed nowhere
-# else.
+# what they were; nothing of the build is installed there. For glibc the openssl program is
+# built beside the libraries, kept in the cache for the portable check's TLS servers, and
+# installed nowhere else.
 ssl_flags=(no-shared no-tests no-docs --openssldir=/usr/lib/ssl
            # Debian's own choice of algorithms and protocols.
            no-idea no-mdc2 no-rc5 no-ssl3 no-ssl3-method enable-rfc3779 enable-cms no-capieng no-rdrand
@@ -421,19 +421,20 @@ zig_deps() {
     prefix=$cache/deps-$name-$(printf '%s\n' "$inputs" "$ssl_ver" | sha256sum | cut -c1-16)
     rm -rf "$prefix"
     say "$name: building static OpenSSL $ssl_ver, libcurl $curl_ver and simdjson $simdjson_ver with zig $zig_version into $prefix"
-    # The openssl program too, but for macOS (nothing here runs it).
-    local ssl_targets=build_sw
-    [ "$libc" != macos ] || ssl_targets=build_libs
+    # The openssl program too for glibc (the portable check's TLS servers run it), not for the
+    # other targets (nothing runs theirs).
+    local ssl_targets=build_libs
+    [ "$libc" != glibc ] || ssl_targets=build_sw
     # shellcheck disable=SC2046
     (cd "$work/openssl" &&
        ./Configure "$(ssl_config "$arch" "$libc")" --prefix="$prefix" --libdir=lib "${ssl_flags[@]}" \
          CC="$zig_bin/cc" AR="$zig_bin/ar" RANLIB="$zig_bin/ranlib" &&
        make -j "$jobs" $(ssl_dirs "$arch" "$libc") $ssl_targets && make $(ssl_dirs "$arch" "$libc") install_dev) >"$work/openssl-build.log" 2>&1 ||
       { tail -n 40 "$work/openssl-build.log"; exit 1; }
-    if [ "$libc" != macos ]; then
+    if [ "$libc" = glibc ]; then
       mkdir -p "$prefix/bin"
       cp "$work/openssl/apps/openssl" "$prefix/bin/openssl"
-    else
+    elif [ "$libc" = macos ]; then
       sed -i "$curl_macos_edit" "$work/curl/lib/curl_setup.h"
       ! grep -q '^# *define CURL_OSX_CALL_COPYPROXIES' "$work/curl/lib/curl_setup.h" ||
         { say "$name: curl's lib/curl_setup.h still defines CURL_OSX_CALL_COPYPROXIES"; exit 1; }
