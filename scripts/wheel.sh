@@ -416,7 +416,15 @@ if len(native) != 1:
 open(sys.argv[2], "wb").write(z.read(native[0]))' "$wheel" "$native"
   say "$wheel: $(stat -c %s "$wheel") bytes; bundled libraries: none; the extension loads: /usr/lib/libSystem.B.dylib"
   carried_checks "$name" "$native" "llvm-nm-$zig_llvm" "$dir"/cmake/_native*.so
-  say "$name: C++ standard library: zig's libc++ (LLVM $libcxx_ver) with libc++abi, linked statically, none of it exported; unwinder: the system's (libSystem)"
+  # libSystem's string functions, tuned for the machine, not the baseline ones of zig's compiler
+  # runtime (scripts/macos-link.sh): each is imported.
+  local fn missing="" calls
+  calls=$("llvm-nm-$zig_llvm" -u "$native")
+  for fn in memcpy memmove memset memcmp strlen; do
+    grep -qx "_$fn" <<< "$calls" || missing="$missing $fn"
+  done
+  [ -z "$missing" ] || { say "$name: the extension does not call libSystem's$missing"; exit 1; }
+  say "$name: C++ standard library: zig's libc++ (LLVM $libcxx_ver) with libc++abi, linked statically, none of it exported; unwinder, builtins and string functions: the system's (libSystem)"
   say "$name: platform tag: $tag; exported: PyInit__native only; abi3audit: no symbols outside the stable ABI (Python 3.10)"
 }
 
