@@ -64,7 +64,7 @@ step_table() {
   # A failed run stops what it left in the background (the root scripts undo their mounts).
   if [ "$rc" != 0 ]; then
     local pid
-    for pid in ${deps_pid:-} ${macos_deps_pid:-} ${prep_pid:-} ${arm_prep_pid:-} ${musl_pid:-} ${deb13_pid:-} ${more_pid:-}; do stop_tree "$pid"; done
+    for pid in ${deps_pids[*]:-} ${prep_pid:-} ${arm_prep_pid:-} ${musl_pid:-} ${deb13_pid:-} ${more_pid:-}; do stop_tree "$pid"; done
   fi
 }
 stop_tree() {
@@ -127,20 +127,25 @@ export QUARN_WHEEL_ARCHES=$wheel_arches QUARN_WHEEL_LIBCS=$wheel_libcs
 # scripts, single-threaded tests, the emulator's waits) rather than slowing it. A step that needs
 # a preparation waits for it.
 bg() { nice -n 10 "$@"; }
-# The wheels' static libraries (OpenSSL, libcurl and simdjson for each of the four targets),
-# built side by side, and the wheels' optimisation profile (scripts/wheel.sh --deps); the wheel
-# step finds them in the cache, or waits on a target's lock (the profile's) until its build ends.
-deps_pid=""
-macos_deps_pid=""
+# The wheels' static libraries (OpenSSL, libcurl and simdjson for each target), built side by
+# side, and the wheels' optimisation profile (scripts/wheel.sh --deps); the wheel steps find them
+# in the cache, or wait on a target's lock (the profile's) until its build ends. They are made in
+# the order they are needed: the x86_64 glibc libraries and the profile, which every wheel waits
+# for, then the x86_64 musl ones (the musl run's), then the rest (the aarch64 and macOS targets),
+# each group at a lower priority than the one before (wheel.sh adds 5 to the niceness of every
+# target but the profile's own).
+deps_pids=()
 if [ "$basic" = 0 ]; then
-  step "preparing the wheels' static libraries and profile in the background (build/wheel-deps.log)"
-  ( timed "the wheels' static libraries and profile prepared" bg env QUARN_JOBS="$jobs" bash scripts/wheel.sh --deps ) >build/wheel-deps.log 2>&1 &
-  deps_pid=$!
-  # The macOS targets' libraries beside them (the profile is the same one: waited for, not made
-  # twice).
-  ( timed "the macOS wheels' static libraries prepared" bg env QUARN_JOBS="$jobs" QUARN_WHEEL_ARCHES="$macos_arches" \
-      QUARN_WHEEL_LIBCS=macos bash scripts/wheel.sh --deps ) >build/wheel-deps-macos.log 2>&1 &
-  macos_deps_pid=$!
+  step "preparing the wheels' static libraries and profile in the background (build/wheel-deps-*.log)"
+  prepare() { # NAME NICENESS ARCHES LIBCS
+    ( timed "the $1 static libraries prepared" nice -n "$2" env QUARN_JOBS="$jobs" QUARN_WHEEL_ARCHES="$3" QUARN_WHEEL_LIBCS="$4" \
+        bash scripts/wheel.sh --deps ) >"build/wheel-deps-${1// /-}.log" 2>&1 &
+    deps_pids+=("$!")
+  }
+  prepare "x86_64 glibc" 10 x86_64 glibc
+  case " $wheel_libcs " in *" musl "*) prepare "x86_64 musl" 7 x86_64 musl ;; esac
+  case " $wheel_arches " in *" aarch64 "*) prepare aarch64 10 aarch64 "$wheel_libcs" ;; esac
+  prepare macOS 10 "$macos_arches" macos
 fi
 # The Debian roots are made (or refreshed): debootstrap, the arm64 root's packages under the
 # emulator and Debian 11's CPython build take minutes on a machine that has none of them yet.
@@ -265,8 +270,8 @@ if [ "$basic" = 0 ]; then
   # preparation makes first: this waits for those alone (on their locks), not for the other
   # targets' libraries, whose preparation is waited for at the end.
   step "the x86_64 static libraries' and the profile's preparation"
-  QUARN_JOBS=$jobs QUARN_WHEEL_ARCHES=x86_64 QUARN_WHEEL_LIBCS=glibc bash scripts/wheel.sh --deps >build/wheel-deps-x86_64.log 2>&1 ||
-    { cat build/wheel-deps-x86_64.log; echo "error: preparing the x86_64 static libraries or the profile failed (above)" >&2; exit 1; }
+  QUARN_JOBS=$jobs QUARN_WHEEL_ARCHES=x86_64 QUARN_WHEEL_LIBCS=glibc bash scripts/wheel.sh --deps >build/wheel-deps-x86_64-wait.log 2>&1 ||
+    { cat build/wheel-deps-x86_64-wait.log; echo "error: preparing the x86_64 static libraries or the profile failed (above)" >&2; exit 1; }
   # The Mach-O floor's tests build their objects with the wheels' tools (zig, abi3info, delocate,
   # in the tools venv the preparation has made): here none may be missing.
   step "the wheel floor checkers' tests"
@@ -277,6 +282,7 @@ if [ "$basic" = 0 ]; then
   # the arm64 root, then the musl wheels (the manylinux wheels beside them, for pip to refuse) to
   # the musl run. Each is copied into build/wheel-dist when built. A fixture twin is built only
   # where a later step runs it (the arm64 root, a musl interpreter of its architecture).
+  rm -f build/wheel-dist/.x86_64-built
   if [ "$small" = 0 ]; then
     step "the aarch64 and musl wheels and their runs in the background (build/wheels-more.log)"
     ( more() { # NAME ARCHES LIBCS FIXTURES(0|1)
@@ -295,31 +301,40 @@ if [ "$basic" = 0 ]; then
       }
       musl_runs() { [ "$musl" = 1 ] && case " ${QUARN_MUSL_ARCHS:-x86_64 aarch64} " in *" $1 "*) true ;; *) false ;; esac; }
       musl_twin() { if musl_runs "$1"; then echo 1; else echo 0; fi; }
-      rc=0 arm_pid="" musl_pid=""
-      if more aarch64 aarch64 glibc "$arm64"; then
-        if [ "$arm64" = 1 ]; then
-          ( timed "arm64 root: the C++ tests, the Python suite and the portable check of the aarch64 wheel" bg sh -c \
-              "QUARN_JOBS=$jobs bash scripts/cross-build.sh aarch64 build/cross-aarch64 -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF &&
-               QUARN_JOBS=$jobs bash scripts/test-arm64.sh build/wheel-dist build/cross-aarch64" ) >build/arm64.log 2>&1 &
-          arm_pid=$!
-        fi
-      else rc=1; fi
-      # The musl run goes on once the wheels of the architectures it runs are there; the other
-      # architecture's wheel is built beside it.
+      # The musl run goes on once the wheels of the architectures it runs are there, the other
+      # wheels' builds beside it; the run that waits longest goes first (the arm64 root's, where
+      # it runs, else the musl one).
       run_musl() {
         [ "$musl" = 1 ] || return 0
+        # The run also shows pip the x86_64 manylinux wheel, which the foreground builds.
+        while [ ! -e build/wheel-dist/.x86_64-built ]; do sleep 2; done
         # The musl interpreters' preparation holds their cache's lock until it ends.
         timed "musl: the musllinux wheels by their tags and the Python suite on musl interpreters" bg \
           env QUARN_JOBS="$jobs" bash scripts/test-musl.sh build/wheel-dist >build/musl.log 2>&1
       }
-      if more musl-x86_64 x86_64 musl "$(musl_twin x86_64)"; then
-        if musl_runs aarch64; then
-          more musl-aarch64 aarch64 musl 1 && run_musl || rc=1
-        else
-          run_musl & musl_pid=$!
-          more musl-aarch64 aarch64 musl 0 || rc=1
-        fi
-      else rc=1; fi
+      rc=0 arm_pid="" musl_pid="" musl_built=0
+      order="musl-x86_64 aarch64 musl-aarch64"
+      [ "$arm64" = 0 ] || order="aarch64 musl-x86_64 musl-aarch64"
+      for target in $order; do
+        case "$target" in
+          aarch64)
+            if ! more aarch64 aarch64 glibc "$arm64"; then rc=1; continue; fi
+            if [ "$arm64" = 1 ]; then
+              ( timed "arm64 root: the C++ tests, the Python suite and the portable check of the aarch64 wheel" bg sh -c \
+                  "QUARN_JOBS=$jobs bash scripts/cross-build.sh aarch64 build/cross-aarch64 -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_EXTENSION=OFF &&
+                   QUARN_JOBS=$jobs bash scripts/test-arm64.sh build/wheel-dist build/cross-aarch64" ) >build/arm64.log 2>&1 &
+              arm_pid=$!
+            fi ;;
+          musl-*)
+            arch=${target#musl-}
+            if ! more "$target" "$arch" musl "$(musl_twin "$arch")"; then rc=1; continue; fi
+            musl_built=$((musl_built + 1))
+            # Every architecture the run needs is built: x86_64 alone, or both.
+            if [ -z "$musl_pid" ] && { { [ "$arch" = x86_64 ] && ! musl_runs aarch64; } || [ "$musl_built" = 2 ]; }; then
+              run_musl & musl_pid=$!
+            fi ;;
+        esac
+      done
       [ -z "$musl_pid" ] || wait "$musl_pid" || rc=1
       [ -z "$arm_pid" ] || wait "$arm_pid" || rc=1
       exit $rc ) >build/wheels-more.log 2>&1 &
@@ -327,6 +342,7 @@ if [ "$basic" = 0 ]; then
   fi
   step "the x86_64 release wheel, its fixture twin and the source distribution (scripts/wheel.sh)"
   QUARN_JOBS=$jobs QUARN_WHEEL_ARCHES=x86_64 QUARN_WHEEL_LIBCS=glibc bash scripts/wheel.sh build/wheel-dist --fixtures
+  touch build/wheel-dist/.x86_64-built
   step "the x86_64 wheel without the system's libraries"
   bash tests/wheel/portable.sh build/wheel-dist/quarn-*-manylinux*_x86_64.whl
   step "two installs compared, smoke: the source build (the set-up's) and the x86_64 wheel"
@@ -373,10 +389,11 @@ if [ "$roots" = 1 ]; then
     wait "$musl_pid" || { cat build/musl-prepare.log; echo "error: preparing the musl interpreters failed (above)" >&2; exit 1; }
   fi
 fi
-if [ -n "$deps_pid" ]; then
+if [ ${#deps_pids[@]} -gt 0 ]; then
   step "the wheels' static libraries' and profile's preparation"
-  wait "$deps_pid" || { cat build/wheel-deps.log; echo "error: preparing the wheels' static libraries or profile failed (above)" >&2; exit 1; }
-  wait "$macos_deps_pid" || { cat build/wheel-deps-macos.log; echo "error: preparing the macOS wheels' static libraries failed (above)" >&2; exit 1; }
+  for pid in "${deps_pids[@]}"; do
+    wait "$pid" || { cat build/wheel-deps-*.log; echo "error: preparing the wheels' static libraries or profile failed (above)" >&2; exit 1; }
+  done
 fi
 if [ -n "$more_pid" ]; then
   step "the aarch64 and musl wheels and their runs (in the background since the x86_64 wheel)"
