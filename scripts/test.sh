@@ -87,8 +87,9 @@ jobs=${QUARN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # portable checks, the macOS arm64 wheel with its floor and pip's view of it, the source
 # distribution and the Debian 11 root.
 # With 4 to 11 cores, what runs under the emulator is left out: the arm64 root and the aarch64
-# musl interpreter with the suite on it; and the macOS x86-64 wheel. The aarch64 wheels are still
-# built and held to their floors, and the x86_64 musl wheel still runs the suite.
+# musl interpreter with the suite on it; and the aarch64 musl wheel and the macOS x86-64 wheel
+# (their static libraries and builds). The aarch64 glibc wheel is still built and held to its
+# floor, and the x86_64 musl wheel still runs the suite.
 # QUARN_ALL_STEPS=1 runs every step whatever the cores.
 cores=$(nproc 2>/dev/null || echo 2)
 small=0 medium=0
@@ -118,7 +119,10 @@ if [ "$medium" = 1 ] && [ "$roots" = 1 ]; then
   leave_out "the aarch64 musl interpreter and the Python suite on it under qemu"
   export QUARN_MUSL_ARCHS=x86_64
 fi
+# The C libraries of the aarch64 wheels.
+aarch64_libcs=$wheel_libcs
 if { [ "$small" = 1 ] || [ "$medium" = 1 ]; } && [ "$basic" = 0 ]; then
+  [ "$small" = 1 ] || { leave_out "the aarch64 musl wheel: its static libraries, build and musl floor"; aarch64_libcs=glibc; }
   leave_out "the macOS x86-64 wheel: its static libraries, build, Mach-O floor and pip's view"; macos_arches=aarch64
 fi
 export QUARN_WHEEL_ARCHES=$wheel_arches QUARN_WHEEL_LIBCS=$wheel_libcs
@@ -144,7 +148,7 @@ if [ "$basic" = 0 ]; then
   }
   prepare "x86_64 glibc" 10 x86_64 glibc
   case " $wheel_libcs " in *" musl "*) prepare "x86_64 musl" 7 x86_64 musl ;; esac
-  case " $wheel_arches " in *" aarch64 "*) prepare aarch64 10 aarch64 "$wheel_libcs" ;; esac
+  case " $wheel_arches " in *" aarch64 "*) prepare aarch64 10 aarch64 "$aarch64_libcs" ;; esac
   prepare macOS 10 "$macos_arches" macos
 fi
 # The Debian roots are made (or refreshed): debootstrap, the arm64 root's packages under the
@@ -313,8 +317,9 @@ if [ "$basic" = 0 ]; then
           env QUARN_JOBS="$jobs" bash scripts/test-musl.sh build/wheel-dist >build/musl.log 2>&1
       }
       rc=0 arm_pid="" musl_pid="" musl_built=0
-      order="musl-x86_64 aarch64 musl-aarch64"
-      [ "$arm64" = 0 ] || order="aarch64 musl-x86_64 musl-aarch64"
+      order="musl-x86_64 aarch64"
+      [ "$arm64" = 0 ] || order="aarch64 musl-x86_64"
+      case " $aarch64_libcs " in *" musl "*) order="$order musl-aarch64" ;; esac
       for target in $order; do
         case "$target" in
           aarch64)
