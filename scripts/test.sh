@@ -135,9 +135,8 @@ bg() { nice -n 10 "$@"; }
 # side, and the wheels' optimisation profile (scripts/wheel.sh --deps); the wheel steps find them
 # in the cache, or wait on a target's lock (the profile's) until its build ends. They are made in
 # the order they are needed: the x86_64 glibc libraries and the profile, which every wheel waits
-# for, then the x86_64 musl ones (the musl run's), then the rest (the aarch64 and macOS targets),
-# each group at a lower priority than the one before (wheel.sh adds 5 to the niceness of every
-# target but the profile's own).
+# for, and the x86_64 musl ones (the musl run's), then the rest (the aarch64 and macOS targets)
+# at a lower priority (wheel.sh adds 5 to the niceness of every target but the profile's own).
 deps_pids=()
 if [ "$basic" = 0 ]; then
   step "preparing the wheels' static libraries and profile in the background (build/wheel-deps-*.log)"
@@ -147,13 +146,15 @@ if [ "$basic" = 0 ]; then
     deps_pids+=("$!")
   }
   prepare "x86_64 glibc" 10 x86_64 glibc
-  case " $wheel_libcs " in *" musl "*) prepare "x86_64 musl" 7 x86_64 musl ;; esac
+  case " $wheel_libcs " in *" musl "*) prepare "x86_64 musl" 5 x86_64 musl ;; esac
   case " $wheel_arches " in *" aarch64 "*) prepare aarch64 10 aarch64 "$aarch64_libcs" ;; esac
   prepare macOS 10 "$macos_arches" macos
 fi
 # The Debian roots are made (or refreshed): debootstrap, the arm64 root's packages under the
 # emulator and Debian 11's CPython build take minutes on a machine that has none of them yet.
-# Each root's lock makes its test step wait for its preparation.
+# Each root's lock makes its test step wait for its preparation. The Debian 11 and 13 roots'
+# work is needed last: it runs below the wheels' first libraries (niceness 12).
+later() { nice -n 12 "$@"; }
 prep_pid=""
 arm_prep_pid=""
 musl_pid=""
@@ -161,7 +162,7 @@ deb13_pid=""
 more_pid=""
 if [ "$roots" = 1 ]; then
   step "preparing the Debian 11 and arm64 roots in the background (build/roots-prepare.log, build/arm64-prepare.log)"
-  ( timed "Debian 11 root and its CPython prepared" bg env QUARN_JOBS=2 bash scripts/test-oldglibc.sh --prepare ) \
+  ( timed "Debian 11 root and its CPython prepared" later env QUARN_JOBS=2 bash scripts/test-oldglibc.sh --prepare ) \
     >build/roots-prepare.log 2>&1 &
   prep_pid=$!
   # The arm64 root on its own: its run (in the background after the aarch64 wheels) waits on the
@@ -174,7 +175,7 @@ if [ "$roots" = 1 ]; then
   # which need nothing the later steps build; the x86_64 wheel's portable check there comes last.
   if [ "$debian13" = 1 ]; then
     step "the Debian 13 root in the background: set-up, release build, C++ and Python tests (build/debian13.log)"
-    ( timed "Debian 13 root: set-up, release build, C++ and Python tests" bg env QUARN_JOBS="$jobs" \
+    ( timed "Debian 13 root: set-up, release build, C++ and Python tests" later env QUARN_JOBS="$jobs" \
         bash scripts/test-debian.sh trixie ) >build/debian13.log 2>&1 &
     deb13_pid=$!
   fi
