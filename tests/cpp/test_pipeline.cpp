@@ -10,6 +10,7 @@
 
 #include "client.h"
 #include "test_server.h"
+#include "within.h"
 
 using namespace std::chrono_literals;
 using quarn::Authentication;
@@ -23,6 +24,7 @@ using quarn::TransportRequest;
 using quarn::testing::RecordedRequest;
 using quarn::testing::Reply;
 using quarn::testing::TestServer;
+using quarn::testing::within;
 
 namespace {
 
@@ -88,18 +90,6 @@ int threads_named(const char* name) {
   }
   closedir(dir);
   return n;
-}
-
-// True once `done()` holds, asked again every millisecond for up to `limit`: a loaded machine
-// makes the wait longer, never the verdict different.
-template <class Pred>
-bool within(std::chrono::milliseconds limit, Pred done) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
 }
 
 class FnExecutor : public quarn::HttpExecutor {

@@ -21,12 +21,14 @@
 #include "body.h"
 #include "decode_json.h"
 #include "responses/quote.h"
+#include "within.h"
 #include "workspace.h"
 
 namespace {
 
 using namespace quarn;
 using namespace std::chrono_literals;
+using quarn::testing::within;
 
 // A reply above the size that gets the kept parser: `rows` quotes, each with a long unknown
 // text the reader skips.
@@ -70,16 +72,6 @@ size_t threads_added(const std::set<std::string>& before) {
 // A bound for work to finish: far above what it takes, so that a loaded machine makes a test
 // slower, never failed.
 constexpr std::chrono::milliseconds kPatience = 60s;
-
-template <class Pred>
-bool within(std::chrono::milliseconds limit, Pred pred) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 TEST(Workspace, LargeParserIsKeptSharedAndReleased) {
   const size_t rows = 17000;
