@@ -107,8 +107,7 @@ TEST(Workspace, LargeParserIsKeptSharedAndReleased) {
 
   // Left alone, the kept parser goes after about kIdleRelease.
   const auto start = std::chrono::steady_clock::now();
-  while (workspace::workspace_kept() && std::chrono::steady_clock::now() - start < workspace::kIdleRelease + kPatience)
-    std::this_thread::sleep_for(50ms);
+  within(workspace::kIdleRelease + kPatience, [] { return !workspace::workspace_kept(); });
   EXPECT_FALSE(workspace::workspace_kept());
   EXPECT_GE(std::chrono::steady_clock::now() - start, workspace::kIdleRelease / 2);
 }
