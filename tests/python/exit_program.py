@@ -8,7 +8,9 @@ flight: "small" (four threads in back-to-back small calls), "large" (one thread 
 replies), "slow" (one thread waiting on slow replies), "exit" (as "small", but the main thread
 ends with sys.exit(3)), "build" (four threads whose calls fail as their core client cannot be
 built: the test fixture's allocation failure at each point where the build ends with the
-client's error, found by failing each allocation of a new client's first call in turn). Once
+client's error, found by failing each allocation of a new client's first call in turn), "held"
+(as "small", each thread asking for a symbol of its own, HELD for the first thread and
+"S1".."S3" for the others, so that a server can hold one thread's calls). Once
 every thread has completed two calls (as long as that takes: the test's limit on a run is the
 bound against a hang), the main thread prints LINES lines and "end" without flushing them, so a
 process that dies at exit loses them from stdout's buffer; then it returns (exit status 0) or
@@ -24,6 +26,7 @@ SMALL = "/stable/quote-short"  # client.quote.short
 LARGE = "/stable/batch-exchange-quote"  # client.quote.exchange, the large reply
 SLOW = "/stable/batch-quote-short"  # client.quote.batch_short, the delayed reply
 BUILD_FAILED = "HTTP client could not be constructed"
+HELD = "H"  # the symbol of the "held" case's first thread
 CALL_TIMEOUT = 600  # the client's bound on one call, against a hang only (a large reply: 0.2 s here)
 
 
@@ -70,18 +73,21 @@ def main(case, base_url):
         "large": lambda: client.quote.exchange("NASDAQ"),
         "slow": lambda: client.quote.batch_short(["A"]),
         "build": lambda: failed_build(quarn, client, points),
+        "held": None,  # each thread's own: below
     }[case]
-    threads = 4 if case in ("small", "exit", "build") else 1
+    threads = 4 if case in ("small", "exit", "build", "held") else 1
     done = [0] * threads
     took = []
     failed = []
     latest = {}  # each thread's last reply, as a program keeps the latest prices
 
     def poll(k):
+        symbol = HELD if k == 0 else f"S{k}"
+        own = call or (lambda: client.quote.short(symbol))
         try:
             while True:
                 start = time.monotonic()
-                latest[k] = call()
+                latest[k] = own()
                 took.append(time.monotonic() - start)
                 done[k] += 1
         except BaseException as exc:

@@ -4,7 +4,9 @@ ends it, with the program's own exit status, nothing on stderr and all of its ou
 unwinding the thread's stack, which must pass through the extension's frames.
 
 The cases are exit_program.py, run RUNS times each in fresh interpreters (this one and every
-CPython 3.10 or later of pyenv), many at once, against a loopback server of this module's own."""
+CPython 3.10 or later of pyenv), many at once, against a loopback server of this module's own;
+and once, in this interpreter, with one thread's call held by the server, which the program must
+wait for before it ends."""
 
 import concurrent.futures
 import glob
@@ -13,11 +15,13 @@ import re
 import subprocess
 import sys
 import threading
+import time
+import urllib.parse
 from collections import Counter
 
 import pytest
 
-from exit_program import LARGE, SLOW, SMALL, expected_output
+from exit_program import HELD, LARGE, SLOW, SMALL, expected_output
 from test_workspace import large_reply
 
 RUNS = 10  # of each case in each interpreter
@@ -93,3 +97,61 @@ def test_exit_with_calls_in_flight(outcomes, case):
                           f"{statuses} (expected {CASES[case]}), stdout incomplete in {stdout_lost}, stderr:\n{stderr}")
     if failed:
         pytest.fail("\n".join(failed), pytrace=False)
+
+
+def test_exit_waits_for_every_thread():
+    """The program ends only once every one of its threads has completed its calls: while the
+    server holds the first thread's call, the program goes on running however many calls the
+    others complete, and once that call is answered it ends as the other cases do."""
+    from conftest import LocalServer
+
+    class HoldingServer(LocalServer):
+        """Holds each request for HELD until `release` is set; counts the requests of each symbol."""
+
+        def __init__(self):
+            super().__init__()
+            self.release = threading.Event()
+            self.counts = Counter()
+
+        def _serve(self, handler):
+            symbol = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(handler.path).query)).get("symbol")
+            with self._lock:
+                self.counts[symbol] += 1
+            if symbol == HELD:
+                self.release.wait()
+            super()._serve(handler)
+
+        def seen(self, symbol):
+            with self._lock:
+                return self.counts[symbol]
+
+    server = HoldingServer()
+    server._httpd.handle_error = lambda *args: None
+    server.reply(SMALL, [{"symbol": "A", "price": 1.5, "change": 0.5, "volume": 1}])
+    program = subprocess.Popen([sys.executable, PROGRAM, "held", server.base_url], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, env=CHILD_ENV)
+    others = [f"S{k}" for k in (1, 2, 3)]
+    try:
+        # Each other thread goes through ten times the calls the program waits for: a program
+        # that ended sooner (its daemon threads with it) never lets them get that far.
+        deadline = time.monotonic() + RUN_LIMIT
+        while program.poll() is None and time.monotonic() < deadline:
+            if server.seen(HELD) and all(server.seen(s) >= 20 for s in others):
+                break
+            time.sleep(0.005)
+        assert program.poll() is None, (
+            f"the program ended (status {program.returncode}) while a thread's first call was held, "
+            f"after {', '.join(f'{server.seen(s)} calls of {s}' for s in others)}")
+        assert time.monotonic() < deadline, "the other threads' calls did not go on while one was held"
+        server.release.set()
+        try:
+            out, err = program.communicate(timeout=RUN_LIMIT)
+        except subprocess.TimeoutExpired:
+            pytest.fail("the program hung once the held call was answered", pytrace=False)
+        assert (program.returncode, out, err) == (0, expected_output(), "")
+    finally:
+        server.release.set()
+        if program.poll() is None:
+            program.kill()
+            program.communicate()
+        server.close()
