@@ -1,7 +1,9 @@
 """Checks the built site (scripts/docs.sh runs it after the build).
 
   coverage  every namespace, method and model class that the running package offers has its
-            own anchor in the site; prints the counts and fails on a missing one
+            own anchor in the site, and the model pages show types as a user writes them (no
+            stub spelling such as builtins.str in their text); prints the counts and fails on a
+            missing anchor or a stub's type name
   browser   headless Chromium (Debian's, through Selenium and chromedriver) loads the home page,
             a namespace page and a search for a method name from a local server: each renders
             text, logs no console error, and the search results name the method; screenshots
@@ -26,14 +28,26 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 
 class _Ids(html.parser.HTMLParser):
+    """A page's anchors, and its text (what a reader sees: no tag or attribute, a hover title
+    included)."""
+
     def __init__(self) -> None:
         super().__init__()
         self.ids: set[str] = set()
+        self.text: list[str] = []
 
     def handle_starttag(self, tag, attrs):
         for name, value in attrs:
             if name == "id" and value:
                 self.ids.add(value)
+
+    def handle_data(self, data):
+        self.text.append(data)
+
+
+# A type as the stubs spell it, with its module: the model pages show it without (see
+# docs/user_type_names.py).
+_STUB_NAME = re.compile(r"builtins\.\w+")
 
 
 _METHOD = re.compile(r'<h[2-6] id="(quarn\.[\w.]+Namespace\.\w+)"')
@@ -61,21 +75,32 @@ def coverage(site: Path) -> int:
     api = discover()
     ids: set[str] = set()
     pages = {page: page.read_text(encoding="utf-8") for page in site.rglob("*.html")}
-    for text in pages.values():
+    stub_names = []
+    models = site / "reference" / "models"
+    model_pages = sum(page.is_relative_to(models) for page in pages)
+    for page, text in pages.items():
         parser = _Ids()
         parser.feed(text)
+        parser.close()
         ids |= parser.ids
+        if page.is_relative_to(models):
+            found = _STUB_NAME.findall("".join(parser.text))  # a name's parts are spans of their own
+            if found:
+                stub_names.append(f"{page.relative_to(site)}: {len(found)}, such as {found[0]}")
     missing = [a for a in api.anchors() if a not in ids]
     linked, unlinked = _unlinked_returns(pages)
     print(f"docs coverage: {len(api.top)} client namespaces ({len(api.namespaces)} with sub-namespaces), "
           f"{api.method_count()} methods, {api.model_count()} models in {len(api.models)} modules; "
           f"{len(api.anchors()) - len(missing)} of {len(api.anchors())} anchors found")
     print(f"docs coverage: {linked} methods' return types link to their models")
+    print(f"docs coverage: {model_pages - len(stub_names)} of {model_pages} model pages name types as a user writes them")
     for a in missing:
         print(f"  missing anchor: {a}")
     for a in unlinked:
         print(f"  return type not linked to its model: {a}")
-    return 1 if missing or unlinked else 0
+    for a in stub_names:
+        print(f"  types named as the stubs spell them on a model page: {a}")
+    return 1 if missing or unlinked or stub_names else 0
 
 
 def _serve(site: Path) -> http.server.ThreadingHTTPServer:

@@ -1,7 +1,9 @@
 """The site's coverage check (docs/check_site.py coverage, which scripts/docs.sh runs on the built
 site): it passes a site with an anchor for every namespace, method and model class of the running
-package, and fails, naming it, on a site without one of them or with a method whose return type
-does not link to its model.
+package, and fails, naming it, on a site without one of them, with a method whose return type
+does not link to its model, or with a model page that names a type as the stubs spell it. And the
+docs build's extension that gives the model pages a user's type names (docs/user_type_names.py),
+applied to the stubs as the build loads them.
 
 The site here is a small one written by the test, laid out as the generator lays out the
 reference (a heading per object with its anchor, a method's signature after its heading): the
@@ -11,6 +13,7 @@ nothing of the generator."""
 from __future__ import annotations
 
 import importlib.util
+import re
 import subprocess
 import sys
 from pathlib import Path
@@ -41,10 +44,19 @@ def heading(level, anchor, name, omit):
             f'<a href="#{anchor}" class="headerlink">&para;</a></h{level}>\n')
 
 
-def write_site(root: Path, omit=(), unlinked=()):
+def attribute(anchor, name, annotation):
+    """A model attribute's heading as the generator writes it: the annotation's text."""
+    return (f'<h3 id="{anchor}.{name}" class="doc doc-heading"><code class="highlight language-python">'
+            f'<span class="n">{name}</span><span class="p">:</span> {annotation}</code>'
+            f'<a href="#{anchor}.{name}" class="headerlink" title="Permanent link">&para;</a></h3>\n')
+
+
+def write_site(root: Path, omit=(), unlinked=(), stub_named=()):
     """The reference of the running package: a page per namespace (its methods, each with a
-    signature whose return type links to a model) and a page per module of models; the anchors
-    in `omit` left out, the methods in `unlinked` returning a model named without its link."""
+    signature whose return type links to a model, the parameters' stub names as hover titles)
+    and a page per module of models (each with an attribute); the anchors in `omit` left out,
+    the methods in `unlinked` returning a model named without its link, the models in
+    `stub_named` with their attribute's type as the stubs spell it."""
     model = '<a class="autorefs autorefs-internal" title="QuoteShort" href="../models/quote.html#{0}">QuoteShort</a>'
     for ns in API.namespaces.values():
         out = [heading(2, ns.path, ns.cls.__name__, omit)]
@@ -58,7 +70,13 @@ def write_site(root: Path, omit=(), unlinked=()):
         page.parent.mkdir(parents=True, exist_ok=True)
         page.write_text("<html><body><article>\n" + "".join(out) + "</article></body></html>\n")
     for module, classes in API.models.items():
-        out = [heading(2, f"{module}.{c.__name__}", c.__name__, omit) for c in classes]
+        out = []
+        for c in classes:
+            anchor = f"{module}.{c.__name__}"
+            out.append(heading(2, anchor, c.__name__, omit))
+            out.append(attribute(anchor, "symbol", '<span class="n">builtins</span><span class="o">.</span>'
+                                 '<span class="n">str</span>' if anchor in stub_named else
+                                 '<span class="n" title="builtins.str">str</span>'))
         page = root / "reference" / "models" / f"{module.removeprefix('quarn.')}.html"
         page.parent.mkdir(parents=True, exist_ok=True)
         page.write_text("<html><body><article>\n" + "".join(out) + "</article></body></html>\n")
@@ -91,8 +109,37 @@ def test_a_complete_site_passes(tmp_path):
     (dict(omit={MODEL}), f"missing anchor: {MODEL}"),
     (dict(omit={METHOD.rsplit(".", 1)[0]}), f"missing anchor: {METHOD.rsplit('.', 1)[0]}"),
     (dict(unlinked={METHOD}), f"return type not linked to its model: {METHOD}"),
-], ids=["method", "model", "namespace", "unlinked return"])
+    (dict(stub_named={MODEL}),
+     "types named as the stubs spell them on a model page: reference/models/quote.html: 1, such as builtins.str"),
+], ids=["method", "model", "namespace", "unlinked return", "stub type name"])
 def test_a_site_without_an_anchor_fails_naming_it(tmp_path, site, named):
     code, out = check(write_site(tmp_path, **site))
     assert code == 1, out
     assert [line.strip() for line in out.splitlines() if line.startswith("  ")] == [named]
+
+
+def test_model_pages_are_given_a_users_type_names():
+    # The stubs as the docs build loads them (mkdocs.yml: the package's path, no inspection, the
+    # extension): every model's attributes and methods are typed as a user writes them.
+    griffe = pytest.importorskip("griffe", reason="the docs build's loader (docs/requirements.txt)")
+    import quarn
+
+    extension = "docs/user_type_names.py"
+    assert f"extensions: [{extension}]" in (DOCS.parent / "mkdocs.yml").read_text()
+    package = griffe.load("quarn", search_paths=[str(Path(quarn.__file__).parents[1])], allow_inspection=False,
+                          extensions=griffe.load_extensions(str(DOCS.parent / extension)), resolve_aliases=False)
+    listing = package["_native.commodities.CommodityListing"]
+    assert (str(listing["symbol"].annotation), str(listing["exchange"].annotation), str(listing["to_dict"].returns)) == \
+        ("str", "Optional[str]", "dict[str, Any]")
+    seen, stub_spelled = 0, []
+    for module, classes in API.models.items():
+        for cls in classes:
+            model = package[f"_native.{module.removeprefix('quarn.')}.{cls.__name__}"]
+            for member in model.members.values():
+                types = [member.annotation] if member.is_attribute else \
+                    [member.returns] + [p.annotation for p in member.parameters]
+                for text in map(str, filter(None, types)):
+                    seen += 1
+                    if re.search(r"\b(builtins|typing)\.", text):
+                        stub_spelled.append(f"{model.path}.{member.name}: {text}")
+    assert seen > 2000 and not stub_spelled, stub_spelled[:5]
