@@ -124,9 +124,16 @@ pip_wheel() {
     host=macosx-$(zig_macos_min "$arch")-$(zig_macos_arch "$arch"); unused=-Wl,-dead_strip; more=(--config-settings=install.strip=false)
   }
   rm -rf "$dir/raw" "$dir/repaired"
-  # A build directory configured against other static libraries or another toolchain (another
-  # profile too) starts afresh.
-  local stamp; stamp="$prefix $(sha256sum < "$chain" | cut -c1-16)"
+  # A build directory configured against other static libraries, another toolchain (another
+  # profile too) or other compiler wrappers starts afresh. The build files name the wrappers and
+  # the files they link with but do not depend on their text: an edit to one (to
+  # scripts/macos-link.sh, which the macOS wrapper runs as ld-module, say) would otherwise leave
+  # what it builds as it was.
+  local stamp=$prefix f
+  for f in "$chain" "$toolchain" "$zig_bin"/{cc,c++,ar,ranlib,ld-module} "${zig_bin%/bin}/libSystem.tbd" \
+           "${zig_bin%/bin}/unwind/libgcc_s.so.1"; do
+    [ ! -f "$f" ] || stamp+=" ${f#"${zig_bin%/bin}/"}=$(sha256sum < "$f" | cut -c1-16)"
+  done
   if [ "$(cat "$dir/cmake/.deps" 2>/dev/null)" != "$stamp" ]; then rm -rf "$dir/cmake"; fi
   mkdir -p "$dir/cmake"; echo "$stamp" > "$dir/cmake/.deps"
   # The wheel's platform is the target's (scikit-build-core takes it from _PYTHON_HOST_PLATFORM).

@@ -187,8 +187,10 @@ zig_unwind_stub() {
     if [ -z "$prev" ]; then printf '\n  local: *;\n};\n' >> "$map"; else printf '\n} %s;\n' "$prev" >> "$map"; fi
     prev=${v%%:*}
   done
+  # Stripped: its bytes are its symbols alone, not the temporary source's name, the same on every
+  # run (scripts/wheel.sh's build directories are stamped with them).
   "$zig" cc -target "$(zig_target "$arch")" -O2 -shared -fPIC -nostdlib -Wl,-soname,libgcc_s.so.1 \
-    -Wl,--version-script,"$map" "$src" -o "$dir/libgcc_s.so.1.$BASHPID"
+    -Wl,--version-script,"$map" -Wl,--strip-all "$src" -o "$dir/libgcc_s.so.1.$BASHPID"
   mv "$dir/libgcc_s.so.1.$BASHPID" "$dir/libgcc_s.so.1"
   rm -f "$src" "$map"
 }
