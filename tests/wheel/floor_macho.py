@@ -41,7 +41,8 @@ no LLVM or Apple tool is needed. A file fails, with the file and the offender na
   - it has no code signature on arm64 (the system refuses unsigned arm64 code), or one, on
     either architecture, that does not match the file: the SuperBlob and its CodeDirectories
     (hash type, page size, code limit up to the signature, slot count), each page's hash
-    recomputed over the file, and the special slots of the blobs present;
+    recomputed over the file, and the special slots: a blob's hash, none for a blob absent (but
+    in the Info.plist's and the resource directory's slots, which hash files of a bundle);
   - it is not of the architecture the tag names (arm64e counting as another), or is a universal
     (fat) file, or not a 64-bit little-endian Mach-O file at all.
 Otherwise it prints one line per file: architecture, minimum system, libraries loaded, the
@@ -103,6 +104,9 @@ CSMAGIC_EMBEDDED_SIGNATURE, CSMAGIC_CODEDIRECTORY = 0xFADE0CC0, 0xFADE0C02
 CSSLOT_CODEDIRECTORY, CSSLOT_ALTERNATE = 0, 0x1000
 SPECIAL_SLOTS = {1: "the Info.plist", 2: "the requirements", 3: "the resource directory",
                  4: "the application data", 5: "the entitlements", 7: "the DER entitlements"}
+# Special slots that hash no blob of the signature but a file of the bundle (its Info.plist, or
+# the file's own __info_plist section; its _CodeSignature/CodeResources): held to nothing here.
+OUTSIDE_SLOTS = {1, 3}
 HASHES = {1: ("SHA-1", "sha1", 20), 2: ("SHA-256", "sha256", 32), 3: ("SHA-256 (truncated)", "sha256", 20),
           4: ("SHA-384", "sha384", 48)}
 CS_ADHOC, CS_LINKER_SIGNED = 0x2, 0x20000
@@ -676,7 +680,8 @@ def check_signature(m: MachO, arch: str) -> tuple[str, list[str]]:
         for slot in range(1, n_special + 1):
             stored = cd[hash_offset - slot * hash_size:hash_offset - (slot - 1) * hash_size]
             present = slots.get(slot)
-            if (present is None and any(stored)) or (present is not None and digest(present) != stored):
+            if (present is None and any(stored) and slot not in OUTSIDE_SLOTS) or \
+                    (present is not None and digest(present) != stored):
                 faults.append(f"does not match {SPECIAL_SLOTS.get(slot, f'special slot {slot}')} (slot -{slot})")
         kind = "ad-hoc" if flags & CS_ADHOC else "signed"
         if flags & CS_LINKER_SIGNED:

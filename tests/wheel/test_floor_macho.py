@@ -3,6 +3,7 @@
 pass, for arm64 and x86_64."""
 
 import glob
+import hashlib
 import os
 import re
 import shutil
@@ -112,9 +113,11 @@ def patch_command(cmd_wanted: int, offset: int, value: int):
     return patch
 
 
-def patch_symbols(undefined: bool = False, name: str = "", type_or: int = 0, desc_clear: int = 0):
-    """A patch of the symbol table's undefined entries, or of those of a NAME: bits set in n_type,
-    cleared in n_desc (leaving what they said to the loader's own tables)."""
+def patch_symbols(undefined: bool = False, name: str = "", type_or: int = 0, type_clear: int = 0,
+                  desc_or: int = 0, desc_clear: int = 0):
+    """A patch of the symbol table's undefined entries, or of those of a NAME: bits set or cleared
+    in n_type and n_desc (leaving what they said to the loader's own tables, or saying what those
+    do not)."""
     def patch(data: bytearray) -> None:
         symtab = next(at for cmd, at, _ in load_commands(data) if cmd == 0x2)
         symoff, nsyms, stroff = struct.unpack_from("<III", data, symtab + 8)
@@ -122,8 +125,8 @@ def patch_symbols(undefined: bool = False, name: str = "", type_or: int = 0, des
             strx, ntype, _, desc = struct.unpack_from("<IBBH", data, entry)
             named = data[stroff + strx:data.index(b"\0", stroff + strx)].decode()
             if (undefined and ntype & 0x0E == 0 and ntype & 0x01) or named == name:
-                struct.pack_into("<B", data, entry + 4, ntype | type_or)
-                struct.pack_into("<H", data, entry + 6, desc & ~desc_clear)
+                struct.pack_into("<B", data, entry + 4, ntype & ~type_clear | type_or)
+                struct.pack_into("<H", data, entry + 6, desc & ~desc_clear | desc_or)
     return patch
 
 
@@ -131,6 +134,16 @@ def clear_weak_import_opcodes(data: bytearray) -> None:
     """Clears the bind opcodes' weak-import flag of _getentropy, leaving it to the symbol table."""
     assert b"\x41_getentropy\0" in data
     data[:] = data.replace(b"\x41_getentropy\0", b"\x40_getentropy\0")
+
+
+def lazy_weak_import(data: bytearray) -> None:
+    """Sets the weak-import flag of _getenv in the lazy-bind opcodes, which alone bind it."""
+    info = next(at for cmd, at, _ in load_commands(data) if cmd == 0x80000022)  # LC_DYLD_INFO_ONLY
+    start, size = struct.unpack_from("<II", data, info + 32)
+    bind, bind_size = struct.unpack_from("<II", data, info + 16)
+    at = data.find(b"\x40_getenv\0", start, start + size)
+    assert at >= 0 and data.find(b"_getenv\0", bind, bind + bind_size) < 0
+    data[at] = 0x41
 
 
 def flip_text(data: bytearray) -> None:
@@ -143,6 +156,55 @@ def flip_text(data: bytearray) -> None:
                     data[struct.unpack_from("<I", data, section + 48)[0]] ^= 0x01
                     return
     raise AssertionError("no __text section")
+
+
+def signature(data: bytearray) -> tuple[int, int]:
+    """LC_CODE_SIGNATURE's offset and size of the file's code signature."""
+    at = next(at for cmd, at, _ in load_commands(data) if cmd == 0x1D)
+    return struct.unpack_from("<II", data, at + 8)
+
+
+def flip_last_page(data: bytearray) -> None:
+    """Flips a bit of the byte before the code signature (padding after the string table), in the
+    last page the signature hashes, one shorter than a page."""
+    dataoff, _ = signature(data)
+    assert dataoff % 4096, "the last page is a whole one"
+    data[dataoff - 1] ^= 0x01
+
+
+def special_slots(hashes: dict[int, bytes]):
+    """A patch that signs the file again with the CodeDirectory's special slots SLOT: HASH (the
+    linker writes none), and no blob of theirs: the SuperBlob, the LC_CODE_SIGNATURE and
+    __LINKEDIT grown by the slots, the pages hashed again."""
+    def patch(data: bytearray) -> None:
+        dataoff, datasize = signature(data)
+        assert dataoff + datasize == len(data)
+        blob = data[dataoff:]
+        count, (kind, offset) = struct.unpack_from(">I", blob, 8)[0], struct.unpack_from(">II", blob, 12)
+        assert count == 1 and kind == 0
+        cd = blob[offset:]
+        length, hash_offset, n_special, n_code = struct.unpack_from(">I8xI4xII", cd, 4)
+        assert n_special == 0 and length == len(cd) and cd[37] == 2  # SHA-256
+        n = max(hashes)
+        grown = 32 * n
+        cd[hash_offset:hash_offset] = b"".join(hashes.get(slot, bytes(32)) for slot in range(n, 0, -1))
+        struct.pack_into(">I", cd, 4, length + grown)
+        struct.pack_into(">I", cd, 16, hash_offset + grown)
+        struct.pack_into(">I", cd, 24, n)
+        blob[offset:] = cd
+        struct.pack_into(">I", blob, 4, len(blob))
+        for cmd, at, _ in load_commands(data):
+            if cmd == 0x1D:
+                struct.pack_into("<I", data, at + 12, datasize + grown)
+            elif cmd == 0x19 and data[at + 8:at + 24].rstrip(b"\0") == b"__LINKEDIT":
+                vmsize, fileoff, filesize = struct.unpack_from("<QQQ", data, at + 32)
+                struct.pack_into("<QQQ", data, at + 32, max(vmsize, filesize + grown), fileoff, filesize + grown)
+        hash_offset += offset + grown
+        for page in range(n_code):
+            blob[hash_offset + 32 * page:hash_offset + 32 * (page + 1)] = \
+                hashlib.sha256(data[4096 * page:min(4096 * (page + 1), dataoff)]).digest()
+        data[dataoff:] = blob
+    return patch
 
 
 def fat(*thin: bytes) -> bytes:
@@ -162,8 +224,9 @@ WEAK_IMPORT = module("int getentropy(void *, size_t) __attribute__((weak_import)
                      "char b[8]; if (getentropy) getentropy(b, sizeof b);")
 # name: (source, architecture, minimum system (the SDK named beside it is a newer one, as zig's
 # is), link arguments (-execute in place of -dylib; -no-exported-symbol: without -exported_symbol
-# _PyInit__native; {other}, {reexported}: stubs of two other libraries; {fake}: libSystem's with a
-# symbol added, in place of its own), a patch of the file linked)
+# _PyInit__native; {other}, {reexported}: stubs of two other libraries; {fake}: libSystem's with
+# symbols added, in place of its own; {clean}: its own, linked as the arguments say), a patch of
+# the file linked)
 OBJECTS = {
     "arm64": (module(), "arm64", "11.0", [], None),
     "x86_64": (module(), "x86_64", "10.15", [], None),
@@ -173,12 +236,20 @@ OBJECTS = {
     "arm64-12.0": (module(), "arm64", "12.0", [], None),
     "other-libraries": (module("void other_call(void);\nvoid reexported_call(void);", "other_call(); reexported_call();"),
                         "arm64", "11.0", ["{other}", "-reexport_library", "{reexported}"], None),
+    # A library loaded weakly, binding nothing or a symbol there (imported weakly, as all its symbols are).
+    "weak-library": (module(), "arm64", "11.0", ["-weak_library", "{other}"], None),
+    "weak-library-bound": (module("void other_call(void);", "other_call();"), "arm64", "11.0",
+                           ["-weak_library", "{other}"], None),
+    "weak-libsystem": (module(), "arm64", "11.0", ["-weak_library", "{clean}"], None),
     "executable": (module(more="int main(void) { return 0; }"), "arm64", "11.0", ["-execute"], None),
     # x86_64, unsigned, where a patch makes a fault: it leaves no signature to break.
     "no-minimum": (module(), "x86_64", "10.15", [], patch_command(0x32, 0, 0x8)),  # LC_BUILD_VERSION -> LC_IDENT
     "ios": (module(), "x86_64", "10.15", [], patch_command(0x32, 8, 2)),  # platform 2, iOS
     "more-exports": (module(more='__attribute__((visibility("default"))) int quarn_helper(int x) { return x + 1; }'),
                      "arm64", "11.0", ["-no-exported-symbol"], None),
+    # _quarn_helper's N_EXT cleared: an export the export trie alone shows.
+    "trie-export": (module(more='__attribute__((visibility("default"))) int quarn_helper(int x) { return x + 1; }'),
+                    "x86_64", "10.15", ["-no-exported-symbol"], patch_symbols(name="_quarn_helper", type_clear=0x01)),
     # The linker's local symbol made external: an export the symbol table alone shows.
     "symtab-export": (module(), "x86_64", "10.15", [], patch_symbols(name="__dyld_private", type_or=0x01)),
     # The symbol table's N_WEAK_DEF cleared: the export trie's flag says it.
@@ -188,27 +259,47 @@ OBJECTS = {
     "weak-binding": (module("extern void *_os_debug_log_redirect_func;",
                             "if (n > 98) return (PyObject *)&_os_debug_log_redirect_func;"), "x86_64", "10.15", [],
                      patch_symbols(undefined=True, desc_clear=0x80)),
+    # N_REF_TO_WEAK set on _getenv: a weak binding the symbol table alone shows.
+    "weak-binding-symtab": (module(), "x86_64", "10.15", [], patch_symbols(name="_getenv", desc_or=0x80)),
     # A weak import as each of the bind opcodes, the chained fixups and the symbol table says it.
     "weak-import-opcodes": (WEAK_IMPORT, "x86_64", "10.15", [], patch_symbols(undefined=True, desc_clear=0x40)),
     "weak-import-chained": (WEAK_IMPORT, "x86_64", "10.15", ["-fixup_chains"], patch_symbols(undefined=True, desc_clear=0x40)),
     "weak-import-symtab": (WEAK_IMPORT, "x86_64", "10.15", [], clear_weak_import_opcodes),
+    # The lazy-bind opcodes (which bind _getenv) say it alone: the linker writes weak imports in
+    # the others.
+    "weak-import-lazy": (module(), "x86_64", "10.15", [], lazy_weak_import),
     # The SDK's FD_SET below macOS 11 imports its overflow check weakly and tests it before a call.
     "fd-set-guarded": (module("#include <sys/select.h>", "fd_set s; FD_ZERO(&s); FD_SET((int)n, &s);"),
                        "x86_64", "10.15", [], None),
+    # A name of which the guarded one is a prefix, imported weakly and guarded the same way.
+    "fd-set-guarded-longer": (module("void __darwin_check_fd_set_overflow_v2(int, const void *, int) "
+                                     "__attribute__((weak_import));",
+                                     "if (__darwin_check_fd_set_overflow_v2) __darwin_check_fd_set_overflow_v2((int)n, v, 0);"),
+                              "x86_64", "10.15", ["{fake}"], None),
     "python-3.13": (module("int PyLong_AsInt(PyObject *);", "if (o) PyLong_AsInt(o);"), "x86_64", "10.15", [], None),
     "python-unstable": (module("const char *PyUnicode_AsUTF8(PyObject *);\nvoid _PyObject_Dump(PyObject *);",
                                "if (o) { PyUnicode_AsUTF8(o); _PyObject_Dump(o); }"), "arm64", "11.0", [], None),
     "libsystem-lacks": (module("void quarn_private_call(void);", "quarn_private_call();"), "arm64", "11.0",
                         ["{fake}"], None),
+    # libcorecrypto's, which libSystem re-exports for x86_64 alone: linked for arm64 against a
+    # stub that has it for both.
+    "libsystem-x86_64-only": (module("extern const char ccaes_intel_cbc_decrypt_aesni_mode[];",
+                                     "if (n > 97) return (PyObject *)ccaes_intel_cbc_decrypt_aesni_mode;"),
+                              "arm64", "11.0", ["{fake}"], None),
     "unsigned": (module(), "arm64", "11.0", ["-no_adhoc_codesign"], None),
     "bad-page-hash": (module(), "arm64", "11.0", [], flip_text),
+    "bad-last-page-hash": (module(), "arm64", "11.0", [], flip_last_page),
+    # A hash in the entitlements' slot with no entitlements in the signature; one in the
+    # Info.plist's, which hashes a file outside it.
+    "entitlements-slot": (module(), "arm64", "11.0", [], special_slots({5: hashlib.sha256(b"<plist/>").digest()})),
+    "info-plist-slot": (module(), "arm64", "11.0", [], special_slots({1: hashlib.sha256(b"<plist/>").digest()})),
 }
 
 
 @pytest.fixture(scope="module")
 def stubs(tmp_path_factory):
     """libSystem's text stub as zig ships it, the copy ld64.lld takes (made by the checker), one
-    with a symbol added, and two other libraries'."""
+    with symbols added, and two other libraries'."""
     d = tmp_path_factory.mktemp("stubs")
     lib_dir = re.search(r'lib_dir["\s=:]+"([^"]+)"', subprocess.run([ZIG, "env"], capture_output=True, text=True).stdout)
     zig_tbd = Path(lib_dir.group(1)) / "libc" / "darwin" / "libSystem.tbd"
@@ -219,9 +310,11 @@ def stubs(tmp_path_factory):
     assert run.returncode == 0 and "arm64e.x1" not in clean.read_text(), run.stderr
     fake = d / "fake" / "libSystem.tbd"
     fake.parent.mkdir()
-    # The libSystem document's exports, with one more entry of its own first.
+    # The libSystem document's exports, with one more entry of its own first: a name of no
+    # library, one longer than a guarded weak import, and one libcorecrypto has for x86_64 alone.
     fake.write_text(clean.read_text().replace(
-        "exports:\n", "exports:\n  - targets: [ x86_64-macos, arm64e-macos ]\n    symbols: [ _quarn_private_call ]\n", 1))
+        "exports:\n", "exports:\n  - targets: [ x86_64-macos, arm64e-macos ]\n    symbols: [ _quarn_private_call, "
+        "___darwin_check_fd_set_overflow_v2, _ccaes_intel_cbc_decrypt_aesni_mode ]\n", 1))
     (d / "other.tbd").write_text(stub("/opt/quarn/libother.1.dylib", ["_other_call"]))
     (d / "reexported.tbd").write_text(stub("@rpath/libreexported.dylib", ["_reexported_call"]))
     return {"zig": zig_tbd, "clean": clean, "fake": fake, "other": d / "other.tbd", "reexported": d / "reexported.tbd"}
@@ -241,7 +334,7 @@ def objects(tmp_path_factory, stubs):
             cc = subprocess.run([ZIG, "cc", "-target", f"{TARGETS[arch][0]}-macos.{macos}", "-O2", "-c", src, "-o", obj],
                                 capture_output=True, text=True)
             assert cc.returncode == 0, cc.stderr
-            libs = [] if "{fake}" in extra else [stubs["clean"]]
+            libs = [] if "{fake}" in extra or "{clean}" in extra else [stubs["clean"]]
             args = [a.format(**stubs) for a in extra]
             kind = ["-execute"] if "-execute" in args else ["-dylib"]
             exported = [] if "-no-exported-symbol" in args else ["-exported_symbol", EXPORT]
@@ -276,8 +369,9 @@ def assert_faults(failed: list[str], expected: list[str]) -> None:
 EXT = "quarn/_native.abi3.so"
 # name: (what is checked: an object of OBJECTS, bare (held to --arch and --macos: its own
 # architecture and the arm64/x86_64 floor, or ARCH/VERSION), or a wheel {member: object, "fat"
-# (arm64 and x86_64), None (text)} of a platform tag; more arguments; faults expected, each in
-# exactly one FAIL line, every FAIL line holding one; how many files pass)
+# (arm64 and x86_64), None (text)} of a platform tag; more arguments (--libsystem {fake}: the
+# stub with symbols added, in place of zig's); faults expected, each in exactly one FAIL line,
+# every FAIL line holding one; how many files pass)
 CASES = {
     "arm64": ("arm64", None, [], [], 1),
     "x86_64, unsigned": ("x86_64", None, [], [], 1),
@@ -290,26 +384,42 @@ CASES = {
         "needs macOS 10.13 (LC_VERSION_MIN_MACOSX), above --macos 10.12"], 0),
     "macOS 12.0 in an 11.0 wheel": ({EXT: "arm64-12.0"}, TAGS["arm64"], [], [
         f"{EXT}: needs macOS 12.0 (LC_BUILD_VERSION), above the wheel's tag, macOS 11.0"], 0),
+    # pip installs it on macOS 11: the lowest tag is the floor.
+    "macOS 12.0 in an 11.0 and 12.0 wheel": ({EXT: "arm64-12.0"}, "macosx_11_0_arm64.macosx_12_0_arm64", [], [
+        f"{EXT}: needs macOS 12.0 (LC_BUILD_VERSION), above the wheel's tag, macOS 11.0"], 0),
     "no minimum": ("no-minimum", None, [], [
         "names no minimum system (neither LC_BUILD_VERSION nor LC_VERSION_MIN_MACOSX)"], 0),
     "iOS": ("ios", None, [], ["is built for iOS (LC_BUILD_VERSION platform 2), not macOS"], 0),
     "other libraries": ("other-libraries", None, [], [
         f"loads /opt/quarn/libother.1.dylib (LC_LOAD_DYLIB), not {LIBSYSTEM} alone",
         f"loads @rpath/libreexported.dylib (LC_REEXPORT_DYLIB), not {LIBSYSTEM} alone"], 0),
+    "a library loaded weakly": ("weak-library", None, [], [
+        f"loads /opt/quarn/libother.1.dylib (LC_LOAD_WEAK_DYLIB), not {LIBSYSTEM} alone"], 0),
+    "a library loaded weakly, a symbol of it bound": ("weak-library-bound", None, [], [
+        f"loads /opt/quarn/libother.1.dylib (LC_LOAD_WEAK_DYLIB), not {LIBSYSTEM} alone",
+        "imports _other_call weakly (null on"], 0),
+    "libSystem loaded weakly": ("weak-libsystem", None, [], [
+        f"loads {LIBSYSTEM} by LC_LOAD_WEAK_DYLIB, not LC_LOAD_DYLIB", "imports _free, _getenv, "], 0),
     "an executable": ("executable", None, [], [
         "is an MH_EXECUTE, neither a dylib nor a bundle",
         "names a dynamic loader, /usr/lib/dyld (LC_LOAD_DYLINKER), as an executable does"], 0),
     "more exports": ("more-exports", None, [], [f"exports _quarn_helper (only {EXPORT} may be exported)"], 0),
+    "an export of the export trie": ("trie-export", None, [], [f"exports _quarn_helper (only {EXPORT}"], 0),
     "an export of the symbol table": ("symtab-export", None, [], [f"exports __dyld_private (only {EXPORT}"], 0),
     "weak definition": ("weak-definition", None, [], [
         f"has weak definitions (MH_WEAK_DEFINES, {EXPORT}), which the loader coalesces across images",
         "has weak bindings (MH_BINDS_TO_WEAK), which"], 0),
     "weak binding": ("weak-binding", None, [], [
         "has weak bindings (MH_BINDS_TO_WEAK, __os_debug_log_redirect_func), which the loader coalesces"], 0),
+    "weak binding, symbol table": ("weak-binding-symtab", None, [], [
+        "has weak bindings (_getenv), which the loader coalesces"], 0),
     "weak import, bind opcodes": ("weak-import-opcodes", None, [], ["imports _getentropy weakly (null on a system older"], 0),
     "weak import, chained fixups": ("weak-import-chained", None, [], ["imports _getentropy weakly (null on"], 0),
     "weak import, symbol table": ("weak-import-symtab", None, [], ["imports _getentropy weakly (null on"], 0),
+    "weak import, lazy-bind opcodes": ("weak-import-lazy", None, [], ["imports _getenv weakly (null on"], 0),
     "a weak import the SDK guards": ("fd-set-guarded", None, [], [], 1),
+    "a longer name than the SDK's": ("fd-set-guarded-longer", None, ["--libsystem", "{fake}"], [
+        "imports ___darwin_check_fd_set_overflow_v2 weakly (null on"], 0),
     "Python 3.13's function": ("python-3.13", None, [], [
         "needs _PyLong_AsInt (3.13), left to dynamic lookup and outside Python's limited API 3.10"], 0),
     "the same held to 3.13": ("python-3.13", None, ["--limited-api", "3.13"], [], 1),
@@ -318,9 +428,19 @@ CASES = {
         "left to dynamic lookup and outside Python's limited API 3.13"], 0),
     "a symbol libSystem lacks": ("libsystem-lacks", None, [], [
         f"needs _quarn_private_call from {LIBSYSTEM}, which the libSystem tbd ("], 0),
+    "a symbol libSystem has for x86_64 alone": ("libsystem-x86_64-only", None, [], [
+        f"needs _ccaes_intel_cbc_decrypt_aesni_mode from {LIBSYSTEM}, which the libSystem tbd (",
+        "does not export for arm64"], 0),
     "arm64, unsigned": ("unsigned", None, [], ["has no code signature, without which macOS refuses arm64 code"], 0),
     "a byte of __text changed": ("bad-page-hash", None, [], [
         "its code signature does not match the file: the SHA-256 hashes of pages 0 of "], 0),
+    # The last page, one shorter than a page: its 13 pages are __TEXT's 4, __DATA_CONST's 4, __DATA's 4
+    # and __LINKEDIT's 1.
+    "a byte of the last page changed": ("bad-last-page-hash", None, [], [
+        "its code signature does not match the file: the SHA-256 hashes of pages 12 of 13 differ"], 0),
+    "a hash of entitlements it lacks": ("entitlements-slot", None, [], [
+        "its code signature does not match the entitlements (slot -5)"], 0),
+    "a hash of an Info.plist": ("info-plist-slot", None, [], [], 1),
     "x86_64 file in an arm64 wheel": ({EXT: "x86_64"}, TAGS["arm64"], [], [f"{EXT}: an x86_64 file in an arm64 wheel"], 0),
     "universal file": ({EXT: "fat"}, TAGS["arm64"], [], [
         f"{EXT}: a universal (fat) file of arm64, x86_64, not a thin arm64 file"], 0),
@@ -339,6 +459,9 @@ CASES = {
 @pytest.mark.parametrize("case", CASES)
 def test_floor(tmp_path, stubs, objects, case):
     what, held, args, expected, passing = CASES[case]
+    args = [a.format(**stubs) for a in args]
+    if "--libsystem" not in args:
+        args = ["--libsystem", stubs["zig"], *args]
     if isinstance(what, str):
         arch, macos = (held or f"{OBJECTS[what][1]}/{TARGETS[OBJECTS[what][1]][1]}").split("/")
         path = tmp_path / f"{what}.so"
@@ -349,8 +472,8 @@ def test_floor(tmp_path, stubs, objects, case):
         data = {m: fat(objects("arm64"), objects("x86_64")) if o == "fat" else objects(o) if o else b"not Mach-O\n"
                 for m, o in what.items()}
         path = wheel(tmp_path, held, data)
-        arch, shown = re.sub(r"^macosx_\d+_\d+_", "", held), {f"{path}:{m}": o for m, o in what.items()}
-    rc, failed, passed = floor("--libsystem", stubs["zig"], *args, path)
+        arch, shown = re.sub(r"^macosx_\d+_\d+_", "", held.split(".")[0]), {f"{path}:{m}": o for m, o in what.items()}
+    rc, failed, passed = floor(*args, path)
     assert_faults(failed, expected)
     assert rc == (1 if expected else 0)
     assert len(passed) == passing, passed
