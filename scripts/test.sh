@@ -278,10 +278,11 @@ if [ "$basic" = 0 ]; then
   QUARN_JOBS=$jobs QUARN_WHEEL_ARCHES=x86_64 QUARN_WHEEL_LIBCS=glibc bash scripts/wheel.sh --deps >build/wheel-deps-x86_64-wait.log 2>&1 ||
     { cat build/wheel-deps-x86_64-wait.log; echo "error: preparing the x86_64 static libraries or the profile failed (above)" >&2; exit 1; }
   # The Mach-O floor's tests build their objects with the wheels' tools (zig, abi3info, delocate,
-  # in the tools venv the preparation has made): here none may be missing.
+  # in the tools venv the preparation has made): here none may be missing. pip's view of the
+  # macOS wheels (tests/wheel/macos_pick.sh) is tested over stub wheels beside them.
   step "the wheel floor checkers' tests"
   QUARN_WHEEL_TOOLS_REQUIRED=1 "$PYTHON" -m pytest -q -p no:cacheprovider tests/wheel/test_floor.py \
-    tests/wheel/test_floor_musl.py tests/wheel/test_floor_macho.py
+    tests/wheel/test_floor_musl.py tests/wheel/test_floor_macho.py tests/wheel/test_macos_pick.py
   # The other targets' wheels are built in the background beside the x86_64 one and the steps
   # after it, and each goes on to its run as soon as its wheels are there: the aarch64 wheels to
   # the arm64 root, then the musl wheels (the manylinux wheels beside them, for pip to refuse) to
