@@ -87,7 +87,8 @@ LC_DYLD_EXPORTS_TRIE, LC_DYLD_CHAINED_FIXUPS = 0x80000033, 0x80000034
 LC_BUILD_VERSION, LC_VERSION_MIN_MACOSX = 0x32, 0x24
 LOAD_COMMANDS = {0xC: "LC_LOAD_DYLIB", 0x80000018: "LC_LOAD_WEAK_DYLIB", 0x8000001F: "LC_REEXPORT_DYLIB",
                  0x20: "LC_LAZY_LOAD_DYLIB", 0x80000023: "LC_LOAD_UPWARD_DYLIB"}
-OTHER_VERSION_MIN = {0x25: "iOS", 0x2F: "tvOS", 0x30: "watchOS"}
+OTHER_VERSION_MIN = {0x25: ("iOS", "LC_VERSION_MIN_IPHONEOS"), 0x2F: ("tvOS", "LC_VERSION_MIN_TVOS"),
+                     0x30: ("watchOS", "LC_VERSION_MIN_WATCHOS")}
 PLATFORMS = {1: "macOS", 2: "iOS", 3: "tvOS", 4: "watchOS", 5: "bridgeOS", 6: "Mac Catalyst",
              7: "the iOS simulator", 8: "the tvOS simulator", 9: "the watchOS simulator",
              10: "DriverKit", 11: "visionOS", 12: "the visionOS simulator"}
@@ -509,7 +510,7 @@ def check_platform(m: MachO, floor: tuple[int, ...], bare: bool) -> tuple[str | 
         elif cmd == LC_VERSION_MIN_MACOSX:
             minimums.append(("LC_VERSION_MIN_MACOSX", packed_version(struct.unpack_from("<I", m.data, at + 8)[0])))
         elif cmd in OTHER_VERSION_MIN:
-            faults.append(f"is built for {OTHER_VERSION_MIN[cmd]} (LC_VERSION_MIN_{OTHER_VERSION_MIN[cmd].upper()}), not macOS")
+            faults.append("is built for {} ({}), not macOS".format(*OTHER_VERSION_MIN[cmd]))
     if not minimums and not faults:
         faults.append("names no minimum system (neither LC_BUILD_VERSION nor LC_VERSION_MIN_MACOSX)")
     for command, version in minimums:

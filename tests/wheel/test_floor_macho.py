@@ -113,6 +113,20 @@ def patch_command(cmd_wanted: int, offset: int, value: int):
     return patch
 
 
+def patch_header(offset: int, value: int):
+    """A patch of a 32-bit field of the Mach-O header (magic, cputype, cpusubtype, ...)."""
+    def patch(data: bytearray) -> None:
+        struct.pack_into("<I", data, offset, value)
+    return patch
+
+
+def truncate(size: int):
+    """A patch that cuts the file to SIZE bytes."""
+    def patch(data: bytearray) -> None:
+        del data[size:]
+    return patch
+
+
 def patch_symbols(undefined: bool = False, name: str = "", type_or: int = 0, type_clear: int = 0,
                   desc_or: int = 0, desc_clear: int = 0):
     """A patch of the symbol table's undefined entries, or of those of a NAME: bits set or cleared
@@ -170,6 +184,28 @@ def flip_last_page(data: bytearray) -> None:
     dataoff, _ = signature(data)
     assert dataoff % 4096, "the last page is a whole one"
     data[dataoff - 1] ^= 0x01
+
+
+def patch_signature(where: str, offset: int, fmt: str, value: int | None = None, add: int = 0):
+    """A patch of a big-endian field of the code signature, OFFSET bytes into its SuperBlob
+    (WHERE "blob") or into the CodeDirectory its first index entry names ("cd"): set to VALUE, or
+    ADD added. The pages' hashes stay as they were: the signature hashes nothing of itself."""
+    def patch(data: bytearray) -> None:
+        base, _ = signature(data)
+        if where == "cd":
+            base += struct.unpack_from(">I", data, base + 16)[0]
+        old = struct.unpack_from(fmt, data, base + offset)[0]
+        struct.pack_into(fmt, data, base + offset, old + add if value is None else value)
+    return patch
+
+
+def code_limit_short(data: bytearray) -> None:
+    """The CodeDirectory's code limit one byte short of the signature (its 64-bit limit unused)."""
+    dataoff, _ = signature(data)
+    cd = dataoff + struct.unpack_from(">I", data, dataoff + 16)[0]
+    version, limit = struct.unpack_from(">I", data, cd + 8)[0], struct.unpack_from(">I", data, cd + 32)[0]
+    assert limit == dataoff and (version < 0x20300 or not struct.unpack_from(">Q", data, cd + 56)[0])
+    struct.pack_into(">I", data, cd + 32, limit - 1)
 
 
 def special_slots(hashes: dict[int, bytes]):
@@ -241,10 +277,25 @@ OBJECTS = {
     "weak-library-bound": (module("void other_call(void);", "other_call();"), "arm64", "11.0",
                            ["-weak_library", "{other}"], None),
     "weak-libsystem": (module(), "arm64", "11.0", ["-weak_library", "{clean}"], None),
+    "found-library": (module("int found_call(void);", "if (n > 95) found_call();"), "arm64", "11.0", ["{found}"], None),
     "executable": (module(more="int main(void) { return 0; }"), "arm64", "11.0", ["-execute"], None),
     # x86_64, unsigned, where a patch makes a fault: it leaves no signature to break.
     "no-minimum": (module(), "x86_64", "10.15", [], patch_command(0x32, 0, 0x8)),  # LC_BUILD_VERSION -> LC_IDENT
     "ios": (module(), "x86_64", "10.15", [], patch_command(0x32, 8, 2)),  # platform 2, iOS
+    "ios-version-min": (module(), "x86_64", "10.15", [], patch_command(0x32, 0, 0x25)),  # -> LC_VERSION_MIN_IPHONEOS
+    # Not Mach-O files of the kind asked: 32-bit, big-endian, arm64e, another processor; cut short
+    # or with a load command of a bad size.
+    "32-bit": (module(), "x86_64", "10.15", [], patch_header(0, 0xFEEDFACE)),
+    "big-endian": (module(), "x86_64", "10.15", [], patch_header(0, 0xCFFAEDFE)),
+    "arm64e": (module(), "arm64", "11.0", [], patch_header(8, 2)),
+    "powerpc": (module(), "x86_64", "10.15", [], patch_header(4, 0x01000012)),
+    "cut-short": (module(), "x86_64", "10.15", [], truncate(64)),
+    "bad-command-size": (module(), "x86_64", "10.15", [], lambda d: struct.pack_into("<I", d, 36, 4)),
+    # Symbols in a flat namespace: libSystem's as the tbd has them, the rest left to lookup.
+    "flat-namespace": (module(), "x86_64", "10.15", ["-flat_namespace"], None),
+    # Python's function bound to the main executable (as -bundle_loader binds it), in the symbol table.
+    "bound-to-main": (module(), "x86_64", "10.15", [], patch_symbols(name="_PyLong_FromLong", desc_or=0xFF00)),
+    "no-export": (module(), "arm64", "11.0", ["-no-exported-symbol", "-unexported_symbol", EXPORT], None),
     "more-exports": (module(more='__attribute__((visibility("default"))) int quarn_helper(int x) { return x + 1; }'),
                      "arm64", "11.0", ["-no-exported-symbol"], None),
     # _quarn_helper's N_EXT cleared: an export the export trie alone shows.
@@ -259,6 +310,10 @@ OBJECTS = {
     "weak-binding": (module("extern void *_os_debug_log_redirect_func;",
                             "if (n > 98) return (PyObject *)&_os_debug_log_redirect_func;"), "x86_64", "10.15", [],
                      patch_symbols(undefined=True, desc_clear=0x80)),
+    # The same in chained fixups: a weak lookup's import.
+    "weak-binding-chained": (module("extern void *_os_debug_log_redirect_func;",
+                                    "if (n > 98) return (PyObject *)&_os_debug_log_redirect_func;"), "x86_64", "10.15",
+                             ["-fixup_chains"], patch_symbols(undefined=True, desc_clear=0x80)),
     # N_REF_TO_WEAK set on _getenv: a weak binding the symbol table alone shows.
     "weak-binding-symtab": (module(), "x86_64", "10.15", [], patch_symbols(name="_getenv", desc_or=0x80)),
     # A weak import as each of the bind opcodes, the chained fixups and the symbol table says it.
@@ -279,6 +334,8 @@ OBJECTS = {
     "python-3.13": (module("int PyLong_AsInt(PyObject *);", "if (o) PyLong_AsInt(o);"), "x86_64", "10.15", [], None),
     "python-unstable": (module("const char *PyUnicode_AsUTF8(PyObject *);\nvoid _PyObject_Dump(PyObject *);",
                                "if (o) { PyUnicode_AsUTF8(o); _PyObject_Dump(o); }"), "arm64", "11.0", [], None),
+    "python-windows": (module("PyObject *PyErr_SetFromWindowsErr(int);", "if (n > 96) PyErr_SetFromWindowsErr(0);"),
+                       "x86_64", "10.15", [], None),
     "libsystem-lacks": (module("void quarn_private_call(void);", "quarn_private_call();"), "arm64", "11.0",
                         ["{fake}"], None),
     # libcorecrypto's, which libSystem re-exports for x86_64 alone: linked for arm64 against a
@@ -287,6 +344,23 @@ OBJECTS = {
                                      "if (n > 97) return (PyObject *)ccaes_intel_cbc_decrypt_aesni_mode;"),
                               "arm64", "11.0", ["{fake}"], None),
     "unsigned": (module(), "arm64", "11.0", ["-no_adhoc_codesign"], None),
+    # The code signature's structure broken, one field at a time (SuperBlob: magic, length, count,
+    # then the index of (slot, offset); CodeDirectory: magic, length, version, flags, hash offset,
+    # identifier offset, special and code slots, code limit, hash size and type, platform, page
+    # size).
+    "signature-magic": (module(), "arm64", "11.0", [], patch_signature("blob", 0, ">I", 0xFADE0CC1)),
+    "signature-blob-outside": (module(), "arm64", "11.0", [], patch_signature("blob", 16, ">I", 0x7FFFFFF0)),
+    "signature-blob-length": (module(), "arm64", "11.0", [], patch_signature("cd", 4, ">I", add=0x10000)),
+    "signature-no-directory": (module(), "arm64", "11.0", [], patch_signature("blob", 12, ">I", 0x10000)),
+    "directory-magic": (module(), "arm64", "11.0", [], patch_signature("cd", 0, ">I", 0xFADE0C01)),
+    "directory-hash-type": (module(), "arm64", "11.0", [], patch_signature("cd", 37, ">B", 9)),
+    "directory-page-size": (module(), "arm64", "11.0", [], patch_signature("cd", 39, ">B", 16)),
+    "directory-16k-x86_64": (module(), "x86_64", "10.15", ["-adhoc_codesign"], patch_signature("cd", 39, ">B", 14)),
+    "directory-code-limit": (module(), "arm64", "11.0", [], code_limit_short),
+    "directory-page-count": (module(), "arm64", "11.0", [], patch_signature("cd", 28, ">I", add=1)),
+    "directory-hashes-outside": (module(), "arm64", "11.0", [], patch_signature("cd", 16, ">I", 0xFFFF)),
+    "signature-past-the-end": (module(), "arm64", "11.0", [], lambda d: patch_command(0x1D, 12, signature(d)[1] + 16)(d)),
+    "signature-cut-short": (module(), "arm64", "11.0", [], patch_command(0x1D, 12, 8)),
     "bad-page-hash": (module(), "arm64", "11.0", [], flip_text),
     "bad-last-page-hash": (module(), "arm64", "11.0", [], flip_last_page),
     # A hash in the entitlements' slot with no entitlements in the signature; one in the
@@ -317,7 +391,16 @@ def stubs(tmp_path_factory):
         "___darwin_check_fd_set_overflow_v2, _ccaes_intel_cbc_decrypt_aesni_mode ]\n", 1))
     (d / "other.tbd").write_text(stub("/opt/quarn/libother.1.dylib", ["_other_call"]))
     (d / "reexported.tbd").write_text(stub("@rpath/libreexported.dylib", ["_reexported_call"]))
-    return {"zig": zig_tbd, "clean": clean, "fake": fake, "other": d / "other.tbd", "reexported": d / "reexported.tbd"}
+    # A library that is there, named by its own path (outside /usr/lib).
+    found = d / "libfound.dylib"
+    (d / "found.c").write_text('__attribute__((visibility("default"))) int found_call(void) { return 1; }\n')
+    for command in ([ZIG, "cc", "-target", "aarch64-macos.11.0", "-O2", "-c", d / "found.c", "-o", d / "found.o"],
+                    [LLD, "-arch", "arm64", "-platform_version", "macos", "11.0", "15.0", "-dylib", "-install_name",
+                     found, d / "found.o", clean, "-o", found]):
+        run = subprocess.run(command, capture_output=True, text=True)
+        assert run.returncode == 0, run.stderr
+    return {"zig": zig_tbd, "clean": clean, "fake": fake, "other": d / "other.tbd", "reexported": d / "reexported.tbd",
+            "found": found}
 
 
 @pytest.fixture(scope="module")
@@ -390,6 +473,19 @@ CASES = {
     "no minimum": ("no-minimum", None, [], [
         "names no minimum system (neither LC_BUILD_VERSION nor LC_VERSION_MIN_MACOSX)"], 0),
     "iOS": ("ios", None, [], ["is built for iOS (LC_BUILD_VERSION platform 2), not macOS"], 0),
+    "iOS, by its own command": ("ios-version-min", None, [], ["is built for iOS (LC_VERSION_MIN_IPHONEOS), not macOS"], 0),
+    "a 32-bit file": ("32-bit", None, [], ["a 32-bit Mach-O file, not a 64-bit x86_64 one"], 0),
+    "a big-endian file": ("big-endian", None, [], ["a big-endian Mach-O file, not a 64-bit x86_64 one"], 0),
+    "an arm64e file": ("arm64e", None, [], ["an arm64e file, not of --arch arm64"], 0),
+    "another processor's file": ("powerpc", None, [], ["an cpu 0x1000012 file, not of --arch x86_64"], 0),
+    "a file cut short": ("cut-short", None, [], [
+        "a malformed Mach-O file: its load commands run past the end of the file"], 0),
+    "a load command of a bad size": ("bad-command-size", None, [], [
+        "a malformed Mach-O file: load command 0x19 has a bad size (4)"], 0),
+    "a flat namespace": ("flat-namespace", None, [], [], 1),
+    "Python's function bound to the main executable": ("bound-to-main", None, [], [
+        "binds _PyLong_FromLong to the main executable (Python's symbols are left to dynamic lookup)"], 0),
+    "no export": ("no-export", None, [], [f"does not export {EXPORT}"], 0),
     "other libraries": ("other-libraries", None, [], [
         f"loads /opt/quarn/libother.1.dylib (LC_LOAD_DYLIB), not {LIBSYSTEM} alone",
         f"loads @rpath/libreexported.dylib (LC_REEXPORT_DYLIB), not {LIBSYSTEM} alone"], 0),
@@ -409,6 +505,8 @@ CASES = {
     "weak definition": ("weak-definition", None, [], [
         f"has weak definitions (MH_WEAK_DEFINES, {EXPORT}), which the loader coalesces across images",
         "has weak bindings (MH_BINDS_TO_WEAK), which"], 0),
+    "weak binding, chained fixups": ("weak-binding-chained", None, [], [
+        "has weak bindings (MH_BINDS_TO_WEAK, __os_debug_log_redirect_func), which the loader coalesces"], 0),
     "weak binding": ("weak-binding", None, [], [
         "has weak bindings (MH_BINDS_TO_WEAK, __os_debug_log_redirect_func), which the loader coalesces"], 0),
     "weak binding, symbol table": ("weak-binding-symtab", None, [], [
@@ -426,12 +524,39 @@ CASES = {
     "outside the stable ABI": ("python-unstable", None, ["--limited-api", "3.13"], [
         "needs _PyUnicode_AsUTF8 (not in the stable ABI), __PyObject_Dump (not in the stable ABI), "
         "left to dynamic lookup and outside Python's limited API 3.13"], 0),
+    "a function of Windows' builds": ("python-windows", None, [], [
+        "needs _PyErr_SetFromWindowsErr (not in a macOS release build), left to dynamic lookup"], 0),
     "a symbol libSystem lacks": ("libsystem-lacks", None, [], [
         f"needs _quarn_private_call from {LIBSYSTEM}, which the libSystem tbd ("], 0),
     "a symbol libSystem has for x86_64 alone": ("libsystem-x86_64-only", None, [], [
         f"needs _ccaes_intel_cbc_decrypt_aesni_mode from {LIBSYSTEM}, which the libSystem tbd (",
         "does not export for arm64"], 0),
     "arm64, unsigned": ("unsigned", None, [], ["has no code signature, without which macOS refuses arm64 code"], 0),
+    "a signature of another magic": ("signature-magic", None, [], [
+        "its code signature is no embedded signature (magic 0xfade0cc1, length "], 0),
+    "a signature's blob outside it": ("signature-blob-outside", None, [], [
+        "its code signature has a blob (slot 0x0) outside it"], 0),
+    "a signature's blob of a bad length": ("signature-blob-length", None, [], [
+        "its code signature has a blob (slot 0x0) of a bad length"], 0),
+    "a signature without a CodeDirectory": ("signature-no-directory", None, [], [
+        "its code signature has no CodeDirectory"], 0),
+    "a CodeDirectory of another magic": ("directory-magic", None, [], [
+        "its code signature has a CodeDirectory of a bad magic or length"], 0),
+    "a hash of an unknown type": ("directory-hash-type", None, [], [
+        "its code signature has a CodeDirectory of an unknown hash (type 9, 32 bytes)"], 0),
+    "pages of 64 KiB": ("directory-page-size", None, [], [
+        "its code signature has pages of 2^16 bytes (the system takes 4 KiB or 16 KiB)"], 0),
+    "pages of 16 KiB on x86_64": ("directory-16k-x86_64", None, [], [
+        "its code signature has pages of 2^14 bytes (the system takes 4 KiB)"], 0),
+    "a code limit short of the signature": ("directory-code-limit", None, [], [
+        "its code signature covers "], 0),
+    "a page hash too many": ("directory-page-count", None, [], [
+        "its code signature has 14 page hashes for "], 0),
+    "hashes outside the CodeDirectory": ("directory-hashes-outside", None, [], [
+        "its code signature has its hashes outside its CodeDirectory"], 0),
+    "a signature past the end of the file": ("signature-past-the-end", None, [], [
+        "its code signature runs past the end of the file"], 0),
+    "a signature cut short": ("signature-cut-short", None, [], ["its code signature is cut short"], 0),
     "a byte of __text changed": ("bad-page-hash", None, [], [
         "its code signature does not match the file: the SHA-256 hashes of pages 0 of "], 0),
     # The last page, one shorter than a page: its 13 pages are __TEXT's 4, __DATA_CONST's 4, __DATA's 4
@@ -505,6 +630,15 @@ def test_usage_errors(tmp_path, stubs, objects):
         assert run.returncode == 2 and message in run.stderr and run.stdout == "", (args, run)
 
 
+def test_paths_that_are_not_wheels(tmp_path, stubs):
+    zipless = tmp_path / "quarn-1.0.0-cp310-abi3-macosx_11_0_arm64.whl"
+    zipless.write_bytes(b"not a zip file\n")
+    missing = tmp_path / "quarn-1.0.0-cp310-abi3-macosx_10_15_x86_64.whl"
+    rc, failed, passed = floor("--libsystem", stubs["zig"], zipless, missing)
+    assert rc == 1 and passed == [] and failed == [f"floor: FAIL {zipless}: not a zip file",
+                                                   f"floor: FAIL {missing}: no such file"]
+
+
 def find_listdeps() -> str | None:
     """delocate's delocate-listdeps: DELOCATE_LISTDEPS, on PATH, or beside an interpreter of pythons()."""
     found = os.environ.get("DELOCATE_LISTDEPS") or shutil.which("delocate-listdeps")
@@ -520,6 +654,8 @@ if REQUIRED and not (LISTDEPS and OTOOL):
 DELOCATE = {
     "arm64": [],
     "x86_64": [],
+    # A library of its own path, found: delocate lists it beside libSystem.
+    "found-library": [", outside /usr/lib"],
     # Neither library is on this machine: delocate logs them and lists libSystem alone.
     "other-libraries": ["delocate cannot find /opt/quarn/libother.1.dylib (needed by quarn/_native.abi3.so)",
                         "delocate cannot find @rpath/libreexported.dylib (needed by quarn/_native.abi3.so)"],
