@@ -256,6 +256,8 @@ def fat(*thin: bytes) -> bytes:
 
 
 LIBSYSTEM = "/usr/lib/libSystem.B.dylib"
+WEAK_BINDING = module("extern void *_os_debug_log_redirect_func;",
+                      "if (n > 98) return (PyObject *)&_os_debug_log_redirect_func;")
 WEAK_IMPORT = module("int getentropy(void *, size_t) __attribute__((weak_import));",
                      "char b[8]; if (getentropy) getentropy(b, sizeof b);")
 # name: (source, architecture, minimum system (the SDK named beside it is a newer one, as zig's
@@ -307,13 +309,9 @@ OBJECTS = {
     "weak-definition": (module(attr="weak, "), "x86_64", "10.15", [], patch_symbols(name=EXPORT, desc_clear=0x80)),
     # A weak definition of libSystem's (libsystem_c's one weak symbol) is bound to weakly; the
     # symbol table's N_REF_TO_WEAK cleared, the weak-bind opcodes say it.
-    "weak-binding": (module("extern void *_os_debug_log_redirect_func;",
-                            "if (n > 98) return (PyObject *)&_os_debug_log_redirect_func;"), "x86_64", "10.15", [],
-                     patch_symbols(undefined=True, desc_clear=0x80)),
+    "weak-binding": (WEAK_BINDING, "x86_64", "10.15", [], patch_symbols(undefined=True, desc_clear=0x80)),
     # The same in chained fixups: a weak lookup's import.
-    "weak-binding-chained": (module("extern void *_os_debug_log_redirect_func;",
-                                    "if (n > 98) return (PyObject *)&_os_debug_log_redirect_func;"), "x86_64", "10.15",
-                             ["-fixup_chains"], patch_symbols(undefined=True, desc_clear=0x80)),
+    "weak-binding-chained": (WEAK_BINDING, "x86_64", "10.15", ["-fixup_chains"], patch_symbols(undefined=True, desc_clear=0x80)),
     # N_REF_TO_WEAK set on _getenv: a weak binding the symbol table alone shows.
     "weak-binding-symtab": (module(), "x86_64", "10.15", [], patch_symbols(name="_getenv", desc_or=0x80)),
     # A weak import as each of the bind opcodes, the chained fixups and the symbol table says it.
