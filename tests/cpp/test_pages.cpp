@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +73,62 @@ bool mapped(const void* p, size_t bytes) {
   return false;
 }
 
+// What the first bytes of each page of [p, p + bytes) hold, taken to tell later whether that
+// memory is still there. A look at the process's mappings cannot tell: once a mapping is given
+// back, the system may put another at the same address at any moment (the sanitizers' own
+// allocations map memory whenever they need it, the look's own reading of /proc/self/maps too).
+struct Heads {
+  const unsigned char* at = nullptr;
+  size_t bytes = 0;
+  std::vector<std::array<unsigned char, 16>> heads;
+};
+
+size_t page_size() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
+Heads heads_of(const void* p, size_t bytes) {
+  Heads h{static_cast<const unsigned char*>(p), bytes, {}};
+  for (size_t at = 0; at < bytes; at += page_size()) {
+    h.heads.emplace_back();
+    std::memcpy(h.heads.back().data(), h.at + at, 16);
+  }
+  return h;
+}
+
+// Writes a head of its own (a constant and the page's address) into each page of [p, p + bytes),
+// which no other mapping at that address holds.
+Heads marked(void* p, size_t bytes) {
+  for (size_t at = 0; at < bytes; at += page_size()) {
+    auto* page = static_cast<unsigned char*>(p) + at;
+    const uint64_t words[2] = {0x216b6d6e72617551u, reinterpret_cast<uintptr_t>(page)};
+    std::memcpy(page, words, sizeof words);
+  }
+  return heads_of(p, bytes);
+}
+
+// Whether some page of what `h` took is still mapped and holds its head: the memory not given
+// back. A head of zeros tells nothing (a new mapping reads as zeros) and is passed over. Each
+// page is read through a pipe, so that one unmapped or unreadable reads as gone rather than
+// faulting.
+bool still_there(const Heads& h) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return true;
+  }
+  bool found = false;
+  static constexpr std::array<unsigned char, 16> kZeros{};
+  for (size_t i = 0; i < h.heads.size() && !found; ++i) {
+    if (h.heads[i] == kZeros) continue;
+    unsigned char now[16];
+    if (write(pipe_ends[1], h.at + i * page_size(), sizeof now) == ssize_t(sizeof now) &&
+        read(pipe_ends[0], now, sizeof now) == ssize_t(sizeof now))
+      found = std::memcmp(now, h.heads[i].data(), sizeof now) == 0;
+  }
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+  return found;
+}
+
 // Whether every page of [p, p + bytes) is mapped.
 bool all_mapped(const void* p, size_t bytes) {
   uintptr_t next = reinterpret_cast<uintptr_t>(p);
@@ -128,8 +186,9 @@ TEST(Pages, TakeHandsOutAMappingOfTheSizeAsked) {
     bytes[0] = 1;
     bytes[c.asked - 1] = 2;
     EXPECT_EQ(bytes[c.asked - 1], 2);
+    const Heads was = marked(m.data, m.length);
     pages::unmap(m.data, m.length);
-    EXPECT_FALSE(mapped(m.data, m.length));
+    EXPECT_FALSE(still_there(was));
   }
   workspace::release_kept_workspace();
 }
@@ -138,18 +197,19 @@ TEST(Pages, MappingIsGivenBackWhenItsResizeFails) {
   workspace::release_kept_workspace();
   {
     pages::Mapping m{pages::map(kMiB), kMiB};
-    const pages::Mapping old = m;
+    const Heads was = marked(m.data, m.length);
     FailingMappings failing;
     EXPECT_THROW(pages::resize_or_unmap(m, 4 * kMiB), std::bad_alloc);
-    EXPECT_FALSE(mapped(old.data, old.length));
+    EXPECT_FALSE(still_there(was));
   }
   {
     // Taken from the workspace: the kept one, too small, is not handed out nor kept again.
     void* kept_at = pages::map(kMiB);
+    const Heads was = marked(kept_at, kMiB);
     pages::give(g_kept, {kept_at, kMiB});
     FailingMappings failing;
     EXPECT_THROW(pages::take(g_kept, 4 * kMiB), std::bad_alloc);
-    EXPECT_FALSE(mapped(kept_at, kMiB));
+    EXPECT_FALSE(still_there(was));
     EXPECT_EQ(g_kept.take(), nullptr);
   }
   EXPECT_FALSE(workspace::workspace_kept());
@@ -187,8 +247,10 @@ TEST(Pages, RecordStorageGoesBackWholeAfterRepliesOfDifferentSizes) {
     EXPECT_TRUE(all_mapped(storage.front().first, storage.front().second));
   }
   EXPECT_TRUE(workspace::workspace_kept());
+  std::vector<Heads> was;  // the records it holds (the workspace's own header in it, untouched)
+  for (auto [at, bytes] : storage) was.push_back(heads_of(at, bytes));
   workspace::release_kept_workspace();
-  for (auto [at, bytes] : storage) EXPECT_FALSE(mapped(at, bytes)) << "storage at " << at << " still mapped";
+  for (const Heads& h : was) EXPECT_FALSE(still_there(h)) << "storage at " << static_cast<const void*>(h.at) << " still mapped";
 }
 
 // The child's exit code: 0, or the check that failed (10 + case: where the storage came from,
@@ -240,9 +302,10 @@ TEST(Pages, TheNewerOfTwoMappingsGivenIsKept) {
   workspace::test_advance_clock(std::chrono::milliseconds(0));
   void* first = pages::map(kMiB);
   void* second = pages::map(3 * kMiB);
+  const Heads was = marked(first, kMiB);
   pages::give(g_kept, {first, kMiB});
   pages::give(g_kept, {second, 3 * kMiB});
-  EXPECT_FALSE(mapped(first, kMiB)) << "the first mapping is still mapped";
+  EXPECT_FALSE(still_there(was)) << "the first mapping is still mapped";
   pages::Mapping m = pages::take(g_kept, 2 * kMiB);
   EXPECT_EQ(m.data, second);
   EXPECT_EQ(m.length, 3 * kMiB);
@@ -283,15 +346,16 @@ TEST(Pages, ResizeKeepsTheContentOnEitherPath) {
       const size_t from = pages::round_up(c.from), to = pages::round_up(c.to);
       auto* p = static_cast<unsigned char*>(pages::map(c.from));
       for (size_t i = 0; i < from; ++i) p[i] = pattern(i);
+      const Heads old = heads_of(p, from), past_end = heads_of(p + std::min(to, from), from - std::min(to, from));
       auto* q = static_cast<unsigned char*>(path.resize(p, c.from, c.to));
       ASSERT_TRUE(all_mapped(q, to));
       size_t wrong = 0;
       for (size_t i = 0; i < to; ++i) wrong += q[i] != (i < from ? pattern(i) : 0);
       EXPECT_EQ(wrong, 0u) << "bytes not kept (or added pages not zero)";
       if (q != p)
-        EXPECT_FALSE(mapped(p, from)) << "the old mapping is still there";
+        EXPECT_FALSE(still_there(old)) << "the old mapping is still there";
       else if (to < from)
-        EXPECT_FALSE(mapped(p + to, from - to)) << "the pages past the new end are still there";
+        EXPECT_FALSE(still_there(past_end)) << "the pages past the new end are still there";
       pages::unmap(q, to);
     }
   }
