@@ -79,14 +79,13 @@ bool mapped(const void* p, size_t bytes) {
 // allocations map memory whenever they need it, the look's own reading of /proc/self/maps too).
 struct Heads {
   const unsigned char* at = nullptr;
-  size_t bytes = 0;
   std::vector<std::array<unsigned char, 16>> heads;
 };
 
 size_t page_size() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
 
 Heads heads_of(const void* p, size_t bytes) {
-  Heads h{static_cast<const unsigned char*>(p), bytes, {}};
+  Heads h{static_cast<const unsigned char*>(p), {}};
   for (size_t at = 0; at < bytes; at += page_size()) {
     h.heads.emplace_back();
     std::memcpy(h.heads.back().data(), h.at + at, 16);

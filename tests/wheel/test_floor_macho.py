@@ -113,8 +113,9 @@ def patch_command(cmd_wanted: int, offset: int, value: int):
     return patch
 
 
-def patch_header(offset: int, value: int):
-    """A patch of a 32-bit field of the Mach-O header (magic, cputype, cpusubtype, ...)."""
+def patch_u32(offset: int, value: int):
+    """A patch of the 32-bit field at OFFSET of the file: the Mach-O header's (magic, cputype,
+    cpusubtype, ...) below 32, the first load command's from there."""
     def patch(data: bytearray) -> None:
         struct.pack_into("<I", data, offset, value)
     return patch
@@ -287,12 +288,12 @@ OBJECTS = {
     "ios-version-min": (module(), "x86_64", "10.15", [], patch_command(0x32, 0, 0x25)),  # -> LC_VERSION_MIN_IPHONEOS
     # Not Mach-O files of the kind asked: 32-bit, big-endian, arm64e, another processor; cut short
     # or with a load command of a bad size.
-    "32-bit": (module(), "x86_64", "10.15", [], patch_header(0, 0xFEEDFACE)),
-    "big-endian": (module(), "x86_64", "10.15", [], patch_header(0, 0xCFFAEDFE)),
-    "arm64e": (module(), "arm64", "11.0", [], patch_header(8, 2)),
-    "powerpc": (module(), "x86_64", "10.15", [], patch_header(4, 0x01000012)),
+    "32-bit": (module(), "x86_64", "10.15", [], patch_u32(0, 0xFEEDFACE)),
+    "big-endian": (module(), "x86_64", "10.15", [], patch_u32(0, 0xCFFAEDFE)),
+    "arm64e": (module(), "arm64", "11.0", [], patch_u32(8, 2)),
+    "powerpc": (module(), "x86_64", "10.15", [], patch_u32(4, 0x01000012)),
     "cut-short": (module(), "x86_64", "10.15", [], truncate(64)),
-    "bad-command-size": (module(), "x86_64", "10.15", [], lambda d: struct.pack_into("<I", d, 36, 4)),
+    "bad-command-size": (module(), "x86_64", "10.15", [], patch_u32(36, 4)),
     # Symbols in a flat namespace: libSystem's as the tbd has them, the rest left to lookup.
     "flat-namespace": (module(), "x86_64", "10.15", ["-flat_namespace"], None),
     # Python's function bound to the main executable (as -bundle_loader binds it), in the symbol table.
